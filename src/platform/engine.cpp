@@ -1,0 +1,74 @@
+#include "platform/engine.h"
+
+#include "platform/advertising.h"
+
+namespace cl {
+
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(const Options& options)
+    : options_(options), random_(options.seed), scenes_(*this) {
+  prefs_ = options.preferencesPath.empty() ? PreferenceStore::inMemory()
+                                           : PreferenceStore::open(options.preferencesPath, &log_);
+}
+
+Engine::~Engine() {
+  // The scene goes first: its components may still talk to the services.
+  scenes_.setCurrent(nullptr, -1);
+  if (prefs_) prefs_->flush();
+}
+
+void Engine::setAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+
+void Engine::frame(float unscaled) {
+  if (unscaled < 0) unscaled = 0;
+  // 1. Input snapshot.
+  input_.beginFrame();
+  // 2. Clock.
+  clock_.unscaledFrameDuration = unscaled;
+  clock_.frameDuration = unscaled * clock_.rate;
+  clock_.realTime += unscaled;
+  clock_.gameTime += clock_.frameDuration;
+  audio_.setRealTime(clock_.realTime);
+  Scene* scene = scenes_.current();
+  // 3. Physics steps from the accumulator.
+  int steps = 0;
+  while (clock_.physicsTime + clock_.physicsStep <= clock_.gameTime + 1e-9) {
+    if (steps == clock_.maxPhysicsStepsPerFrame) {
+      // Too far behind: drop the rest rather than spiral.
+      clock_.physicsTime = clock_.gameTime;
+      break;
+    }
+    clock_.physicsTime += clock_.physicsStep;
+    ++steps;
+    if (scene) {
+      clock_.inPhysicsStep = true;
+      scene->physicsStep(clock_.physicsStep);
+      clock_.inPhysicsStep = false;
+    }
+  }
+  if (scene) {
+    scene->frameHooks();  // 4.
+    scene->runDue();      // 5.
+    scene->lateHooks();   // 6.
+    scene->destroyPending();  // 7.
+  }
+  // 8. Progress written this frame becomes durable now.
+  if (prefs_->hasPending()) prefs_->commitPending();
+  // 9. Scene changes.
+  sceneChanged_ = scenes_.endOfFrame();
+  ++clock_.frame;
+}
+
+void Engine::runFor(double seconds) {
+  double end = clock_.realTime + seconds - 1e-9;
+  while (clock_.realTime < end) frame();
+}
+
+void Engine::setApplicationPaused(bool paused) {
+  if (appPaused_ == paused) return;
+  appPaused_ = paused;
+  if (Scene* s = scenes_.current()) s->applicationPause(paused);
+}
+
+}  // namespace cl

@@ -1,0 +1,50 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+namespace cl {
+
+void Input::touchDown(int id, Vec2 at) {
+  pendingTouches_.push_back({id, at, {}, TouchPhase::Began});
+}
+
+void Input::touchMove(int id, Vec2 at) {
+  for (auto& t : pendingTouches_)
+    if (t.id == id) {
+      t.deltaPosition = {t.deltaPosition.x + at.x - t.position.x,
+                         t.deltaPosition.y + at.y - t.position.y};
+      t.position = at;
+      if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    }
+}
+
+void Input::touchUp(int id) {
+  for (auto& t : pendingTouches_)
+    if (t.id == id) t.phase = TouchPhase::Ended;
+}
+
+void Input::beginFrame() {
+  pressed_.fill(false);
+  released_.fill(false);
+  for (const KeyEvent& e : queued_) {
+    size_t k = static_cast<size_t>(e.key);
+    if (e.down && !held_[k]) pressed_[k] = true;
+    if (!e.down && held_[k]) released_[k] = true;
+    held_[k] = e.down;
+  }
+  queued_.clear();
+  touches_ = pendingTouches_;
+  // Prepare the next frame: ended touches go, the rest stand still unless moved.
+  pendingTouches_.erase(std::remove_if(pendingTouches_.begin(), pendingTouches_.end(),
+                                       [](const Touch& t) {
+                                         return t.phase == TouchPhase::Ended ||
+                                                t.phase == TouchPhase::Canceled;
+                                       }),
+                        pendingTouches_.end());
+  for (auto& t : pendingTouches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+}
+
+}  // namespace cl

@@ -1,0 +1,82 @@
+// Touch and keyboard input. Front ends (the window, a replay, a test) queue
+// events at any time; the engine takes a snapshot at the start of each frame,
+// so every component of a frame sees the same input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace cl {
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int id = 0;
+  Vec2 position;       // screen pixels, origin bottom left
+  Vec2 deltaPosition;  // movement since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Keys the game reads. Back is the Escape key (the phone's back button).
+enum class Key : uint8_t {
+  Back,
+  J,
+  K,
+  L,
+  Up,
+  Down,
+  Left,
+  Right,
+  Space,
+  Enter,
+  H,
+  B,
+  W,
+  S,
+  A,
+  D,
+  P,
+  M,
+  F12,
+  Count
+};
+
+class Input {
+ public:
+  Input() {
+    queued_.reserve(32);
+    touches_.reserve(10);
+  }
+
+  // Front-end side.
+  void queueKey(Key key, bool down) { queued_.push_back({key, down}); }
+  void setTouches(const std::vector<Touch>& touches) { pendingTouches_ = touches; }
+  void touchDown(int id, Vec2 at);
+  void touchMove(int id, Vec2 at);
+  void touchUp(int id);
+
+  // Engine side: take this frame's snapshot.
+  void beginFrame();
+
+  // Game side.
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
+  bool key(Key k) const { return held_[static_cast<size_t>(k)]; }
+  bool keyDown(Key k) const { return pressed_[static_cast<size_t>(k)]; }
+  bool keyUp(Key k) const { return released_[static_cast<size_t>(k)]; }
+
+ private:
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  std::vector<KeyEvent> queued_;
+  std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
+  std::vector<Touch> pendingTouches_;
+  std::vector<Touch> touches_;
+};
+
+}  // namespace cl

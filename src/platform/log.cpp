@@ -1,0 +1,25 @@
+#include "platform/log.h"
+
+#include <cstdio>
+
+namespace cl {
+
+void Log::write(LogLevel level, std::string_view text) {
+  if (echo_ && level >= echoMinimum_) {
+    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
+  }
+  if (capacity_ == 0) return;
+  if (lines_.size() >= capacity_) lines_.erase(lines_.begin());
+  lines_.push_back({level, std::string(text)});
+}
+
+bool Log::contains(std::string_view text) const { return count(text) > 0; }
+
+size_t Log::count(std::string_view text) const {
+  size_t n = 0;
+  for (auto& l : lines_) n += l.text == text ? 1 : 0;
+  return n;
+}
+
+}  // namespace cl

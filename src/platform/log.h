@@ -1,0 +1,45 @@
+// The game's log: fixed debug texts at information, warning or error level.
+// Headless runs and tests capture the lines; nothing goes to a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cl {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  void info(std::string_view text) { write(LogLevel::Info, text); }
+  void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  void error(std::string_view text) { write(LogLevel::Error, text); }
+  void write(LogLevel level, std::string_view text);
+
+  const std::vector<LogLine>& lines() const { return lines_; }
+  bool contains(std::string_view text) const;
+  size_t count(std::string_view text) const;
+  void clear() { lines_.clear(); }
+  // Echo to standard error as lines arrive (warnings and errors always echo
+  // when set to Warning; Info echoes everything).
+  void setEcho(bool echo, LogLevel minimum = LogLevel::Warning) {
+    echo_ = echo;
+    echoMinimum_ = minimum;
+  }
+  // Keep at most this many lines (oldest dropped); 0 keeps none.
+  void setCapacity(size_t capacity) { capacity_ = capacity; }
+
+ private:
+  std::vector<LogLine> lines_;
+  bool echo_ = false;
+  LogLevel echoMinimum_ = LogLevel::Warning;
+  size_t capacity_ = 100000;
+};
+
+}  // namespace cl

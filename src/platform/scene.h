@@ -1,0 +1,384 @@
+// Scene objects, components and the scene that owns them.
+//
+// Lifecycle rules of a component (tested in tests/platform/scene_test.cpp):
+// - onCreate runs when its object is first shown in the hierarchy (itself and
+//   all its parents shown) in a begun scene, whether or not it is enabled.
+// - onEnable / onDisable run when an enabled component of a created object
+//   becomes active or inactive: its object is shown or hidden in the
+//   hierarchy, or the component itself is enabled or disabled.
+// - onStart runs once, the first time the component is active, before its
+//   first physics-step or frame hook.
+// - Frame, physics-step, late, trigger and collision hooks run only for
+//   active components (enabled, on an object shown in the hierarchy).
+// - Among components, hooks run in creation order.
+// - Destruction takes effect at the end of the frame; Ref<> handles to a
+//   destroyed object or component resolve to null from then on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/time.h"
+
+namespace cl {
+
+class Engine;
+class Object;
+class Scene;
+class Component;
+
+// A point of a solid contact; the normal points from the other body towards
+// the body that receives the event.
+struct ContactPoint {
+  Vec3 point;
+  Vec3 normal;
+};
+
+struct Collision {
+  Object* other = nullptr;
+  int contactCount = 0;
+  ContactPoint contacts[4];
+};
+
+class Component : public Trackable {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  Object& object() const { return *object_; }
+  Scene& scene() const;
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Enabled, created and on an object shown in the hierarchy.
+  bool isActiveAndEnabled() const { return active_; }
+
+  // Hooks called by the engine; see the rules at the top of this file.
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onPhysicsStep() {}
+  virtual void onFrame() {}
+  virtual void onLateFrame() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Object& /*other*/) {}
+  virtual void onTriggerStay(Object& /*other*/) {}
+  virtual void onCollisionBegin(const Collision& /*collision*/) {}
+  // The application went to the background (true) or came back (false).
+  virtual void onApplicationPause(bool /*paused*/) {}
+
+  // Delayed named actions: `fn` runs once after `delay` seconds of game time
+  // (or every `interval` seconds for a repeating one). They run whether or
+  // not the component is enabled or its object shown, and end with the scene
+  // or when the component is destroyed. `name` must outlive the action; pass
+  // a string literal.
+  template <class T>
+  void schedule(std::string_view name, double delay, void (T::*fn)()) {
+    scheduleRaw(name, delay, 0.0, static_cast<void (Component::*)()>(fn));
+  }
+  template <class T>
+  void scheduleRepeating(std::string_view name, double delay, double interval, void (T::*fn)()) {
+    scheduleRaw(name, delay, interval > 0 ? interval : 1e-6,
+                static_cast<void (Component::*)()>(fn));
+  }
+  // Cancels every pending action of that name on this component.
+  void cancelScheduled(std::string_view name);
+  void cancelAllScheduled();
+  bool isScheduled(std::string_view name) const;
+
+  // Starts a timed sequence owned by this component; it runs at once up to
+  // its first wait.
+  void startSequence(Sequence sequence);
+  void stopAllSequences();
+
+ private:
+  friend class Object;
+  friend class Scene;
+  void scheduleRaw(std::string_view name, double delay, double interval,
+                   void (Component::*fn)());
+
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool active_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+};
+
+// A builder of object copies: the crash-effect sparks and other spawned
+// effects. `build` fills a freshly made object (components, children).
+struct ObjectTemplate {
+  std::string name;
+  std::string tag = "Untagged";
+  void (*build)(Object&) = nullptr;
+};
+
+class Object final : public Trackable {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool shownSelf() const { return shownSelf_; }
+  bool shownInHierarchy() const { return shownInHierarchy_; }
+  void setShown(bool shown);
+  void show() { setShown(true); }
+  void hide() { setShown(false); }
+
+  Object* parent() const { return parent_; }
+  const std::vector<Object*>& children() const { return children_; }
+  // Re-parents; with keepWorldPose the world position, rotation and scale
+  // stay as they were. A null parent makes the object a root.
+  void setParent(Object* parent, bool keepWorldPose = true);
+  void detach() { setParent(nullptr, true); }
+  // Finds a shown descendant by a relative path of names ("A/B/C").
+  Object* find(std::string_view path) const;
+  // The path of names from the root ("Canvas/PanelRaceBtnsPanel").
+  std::string path() const;
+
+  // Transform. Local values are relative to the parent.
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); }
+  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return localRotation_.euler(); }
+  void setLocalEulerAngles(const Vec3& e) { localRotation_ = Quat::fromEuler(e); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void setPosition(const Vec3& p);
+  void setRotation(const Quat& r);
+  Vec3 eulerAngles() const { return rotation().euler(); }
+  void setEulerAngles(const Vec3& e) { setRotation(Quat::fromEuler(e)); }
+  void setPositionAndRotation(const Vec3& p, const Quat& r) {
+    setPosition(p);
+    setRotation(r);
+  }
+  Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
+  Vec3 right() const { return rotation().rotate(Vec3::right()); }
+  Vec3 up() const { return rotation().rotate(Vec3::up()); }
+  // Rotates by Euler angles in degrees about the object's own axes.
+  void rotateLocal(const Vec3& eulerDegrees) {
+    setLocalRotation(localRotation_ * Quat::fromEuler(eulerDegrees));
+  }
+  Vec3 transformPoint(const Vec3& local) const;
+  Vec3 inverseTransformPoint(const Vec3& world) const;
+
+  // Components.
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInChildren() const {
+    if (T* t = get<T>()) return t;
+    for (Object* child : children_)
+      if (T* t = child->getInChildren<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Scene& scene() const { return *scene_; }
+  bool destroyPending() const { return destroyPending_; }
+
+ private:
+  friend class Scene;
+  Object(Scene& scene, std::string name);
+  void attach(std::unique_ptr<Component> c);
+  void refreshHierarchy();
+  void activateComponents();
+  void deactivateComponents();
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool shownSelf_ = true;
+  bool shownInHierarchy_ = false;
+  bool destroyPending_ = false;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::one();
+  size_t sceneSlot_ = 0;
+};
+
+// A per-scene service stepped with the physics (the physics world) or told
+// about objects shown, hidden and destroyed.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  // After the components' physics-step hooks of a step.
+  virtual void physicsStep(float /*dt*/) {}
+  // Right after physicsStep: deliver the step's collected events.
+  virtual void deliverPhysicsEvents() {}
+  virtual void objectShownChanged(Object& /*object*/) {}
+  virtual void objectDestroyed(Object& /*object*/) {}
+};
+
+// The scene: owner of objects, the flat component list the frame dispatches
+// from, the one delayed-action queue and the running timed sequences.
+struct RenderSettings {
+  bool fog = false;
+};
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name = "scene", int index = -1);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  int index() const { return index_; }
+
+  // Objects. Created shown; before begin() no hook runs.
+  Object& create(std::string name, Object* parent = nullptr);
+  // A copy of a template at a world position and rotation.
+  Object& spawn(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
+                Object* parent = nullptr);
+  // Marks an object and its children for destruction at the end of the
+  // frame, or schedules that after `delay` seconds of game time.
+  void destroy(Object& object, double delay = 0.0);
+  // Looks up a shown object by its path of names from a root.
+  Object* find(std::string_view path) const;
+  const std::vector<Object*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // Runs the creation hooks of everything shown; the scene is live after.
+  void begin();
+  bool begun() const { return begun_; }
+
+  RenderSettings& render() { return render_; }
+
+  // Scene systems (physics world and the like), one of each type.
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  template <class T, class... Args>
+  T& addSystem(Args&&... args) {
+    systems_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+    return static_cast<T&>(*systems_.back());
+  }
+
+  // Frame phases, called by the engine in its documented order.
+  void runPendingStarts();
+  void physicsStep(float dt);
+  void frameHooks();
+  void runDue();
+  void lateHooks();
+  void destroyPending();
+  void applicationPause(bool paused);
+
+  // Components in creation order (entries may be null until compaction).
+  const std::vector<Component*>& components() const { return components_; }
+  size_t pendingActionCount() const { return queue_.size(); }
+  size_t runningSequenceCount() const;
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend void detail::waitGame(Sequence::Handle, double);
+  friend void detail::waitReal(Sequence::Handle, double);
+  friend void detail::waitFrame(Sequence::Handle);
+  friend void detail::waitCondition(Sequence::Handle, bool (*)(void*), void*);
+
+  enum class EntryKind : uint8_t { Action, Destroy, Resume };
+  struct Entry {
+    double due;
+    uint64_t seq;
+    double interval;
+    void (Component::*fn)();
+    std::string_view name;
+    uint32_t index;       // handle index of the component or object, or sequence slot
+    uint32_t generation;  // handle generation, or sequence generation
+    EntryKind kind;
+    bool cancelled;
+  };
+  struct Later {
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+  };
+  struct SequenceSlot {
+    Sequence::Handle handle;
+    Ref<Component> owner;
+    uint32_t generation = 1;
+  };
+  struct Waiting {
+    uint32_t slot, generation;
+    double until;
+    bool (*test)(void*);
+    void* ctx;
+  };
+
+  void push(const Entry& e);
+  void componentCreated(Component& c);
+  void queueStart(Component& c);
+  void startSequence(Component& owner, Sequence::Handle h);
+  void resume(uint32_t slot, uint32_t generation);
+  void finishSequence(uint32_t slot);
+  void stopSequencesOf(const Component& c);
+  void destroyNow(Object& o);
+  void teardown(Object& o);
+  void detachFromParentList(Object& o);
+  double gameTime() const;
+  double realTime() const;
+
+  Engine* engine_;
+  std::string name_;
+  int index_;
+  bool begun_ = false;
+  bool compactComponents_ = false;
+  RenderSettings render_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Object*> roots_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Object*> pendingDestroy_;
+  std::vector<Entry> queue_;
+  uint64_t nextSeq_ = 0;
+  std::vector<SequenceSlot> sequences_;
+  std::vector<uint32_t> freeSequenceSlots_;
+  std::vector<Waiting> realWaits_, frameWaits_, frameWaitsSwap_, conditionWaits_,
+      conditionWaitsSwap_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+};
+
+}  // namespace cl
