@@ -112,10 +112,11 @@ struct Quat {
   static Quat slerp(const Quat& a, const Quat& b, float t);
 };
 
+// Angle in degrees of the rotation that takes a to b (precise near zero).
 inline float angleBetween(const Quat& a, const Quat& b) {
-  float d = std::fabs(a.dot(b));
-  if (d > 1.0f) d = 1.0f;
-  return 2.0f * std::acos(d) * kRadToDeg;
+  Quat d = a.conjugate() * b;
+  float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.0f * std::atan2(v, std::fabs(d.w)) * kRadToDeg;
 }
 
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }

@@ -359,6 +359,10 @@ void Scene::push(const Entry& e) {
 
 void Scene::runDue() {
   const double now = gameTime();
+  // Waits for "the next frame" or a condition registered from here on wait
+  // for the next frame's phase.
+  frameWaitsSwap_.swap(frameWaits_);
+  conditionWaitsSwap_.swap(conditionWaits_);
   // Due delayed actions, destructions and game-time waits, in due order.
   while (!queue_.empty() && queue_.front().due <= now) {
     std::pop_heap(queue_.begin(), queue_.end(), Later{});
@@ -399,12 +403,10 @@ void Scene::runDue() {
       ++i;
     }
   }
-  // One-frame waits registered before this phase; new ones wait a frame more.
-  frameWaitsSwap_.swap(frameWaits_);
+  // One-frame waits registered before this phase.
   for (const Waiting& w : frameWaitsSwap_) resume(w.slot, w.generation);
   frameWaitsSwap_.clear();
   // Conditions, checked once a frame.
-  conditionWaitsSwap_.swap(conditionWaits_);
   for (const Waiting& w : conditionWaitsSwap_) {
     if (w.generation != sequences_[w.slot].generation) continue;
     if (w.test(w.ctx))
