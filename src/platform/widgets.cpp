@@ -5,6 +5,15 @@
 namespace cl {
 
 namespace {
+std::string quoted(std::string_view path) {
+  std::string q;
+  q.reserve(path.size() + 2);
+  q += '"';
+  q += path;
+  q += '"';
+  return q;
+}
+
 void fire(const std::vector<Binding>& bindings) {
   for (size_t i = 0; i < bindings.size(); ++i) bindings[i]();
 }
@@ -61,16 +70,16 @@ bool RichText::clickLink(const std::string& name) {
 Widget* UiDriver::widget(std::string_view path) {
   Object* o = scene_->find(path);
   if (!o) {
-    error_ = "no shown object at \"" + std::string(path) + "\"";
+    error_ = std::string("no shown object at ").append(quoted(path));
     return nullptr;
   }
   Widget* w = o->get<Widget>();
   if (!w) {
-    error_ = "\"" + std::string(path) + "\" is not a widget";
+    error_ = quoted(path).append(" is not a widget");
     return nullptr;
   }
   if (!w->accepts()) {
-    error_ = "\"" + std::string(path) + "\" does not accept input now";
+    error_ = quoted(path).append(" does not accept input now");
     return nullptr;
   }
   return w;
@@ -85,7 +94,7 @@ bool UiDriver::release(std::string_view path) {
   Object* o = scene_->find(path);
   Widget* w = o ? o->get<Widget>() : nullptr;
   if (!w || !w->held()) {
-    error_ = "\"" + std::string(path) + "\" is not held";
+    error_ = quoted(path).append(" is not held");
     return false;
   }
   return w->pointerUp();
@@ -115,7 +124,7 @@ bool UiDriver::setValue(std::string_view path, float value) {
     p->setValue(value);
     return true;
   }
-  error_ = "\"" + std::string(path) + "\" has no value to set";
+  error_ = quoted(path).append(" has no value to set");
   return false;
 }
 
@@ -123,7 +132,7 @@ bool UiDriver::clickLink(std::string_view path, const std::string& link) {
   Widget* w = widget(path);
   auto* r = dynamic_cast<RichText*>(w);
   if (!r) {
-    if (w) error_ = "\"" + std::string(path) + "\" is not rich text";
+    if (w) error_ = quoted(path).append(" is not rich text");
     return false;
   }
   return r->clickLink(link);
