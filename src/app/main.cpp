@@ -6,4 +6,6 @@
 
 #include "app/placeholder.h"
 
-int main(int argc, char** argv) { return cl::app::runPlaceholder(argc, argv); }
+int main(int argc, char** argv) {
+  return cl::app::runPlaceholder(argc, argv);
+}

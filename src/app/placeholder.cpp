@@ -65,7 +65,9 @@ int runPlaceholder(int argc, char** argv) {
       const char* v = value("a number of seconds");
       seconds = std::strtod(v, &end);
       if (!end || *end || seconds < 0) {
-        std::fprintf(stderr, "commuter-line: option --seconds: expected a number of seconds, got \"%s\"\n", v);
+        std::fprintf(stderr,
+                     "commuter-line: option --seconds: expected a number of seconds, got \"%s\"\n",
+                     v);
         return 2;
       }
     } else if (a == "--data-dir") {
@@ -75,7 +77,8 @@ int runPlaceholder(int argc, char** argv) {
       const char* v = value("a whole number");
       seed = std::strtoull(v, &end, 10);
       if (!end || *end) {
-        std::fprintf(stderr, "commuter-line: option --seed: expected a whole number, got \"%s\"\n", v);
+        std::fprintf(stderr, "commuter-line: option --seed: expected a whole number, got \"%s\"\n",
+                     v);
         return 2;
       }
     } else {

@@ -8,7 +8,9 @@ namespace cl {
 class Object;
 
 // Two positions are equal when their squared distance is below 1e-10.
-inline bool samePosition(const Vec3& a, const Vec3& b) { return (a - b).sqrMagnitude() < 1e-10f; }
+inline bool samePosition(const Vec3& a, const Vec3& b) {
+  return (a - b).sqrMagnitude() < 1e-10f;
+}
 
 // Moves `body` straight toward `target` by at most speed × dt, landing
 // exactly on it when nearer; turns it toward `facing` by spherical

@@ -11,12 +11,26 @@ constexpr int kMenuScene = 1;
 constexpr int kLevelCount = 20;
 constexpr int kFirstRaceLevel = 16;
 
-constexpr int sceneOfLevel(int level) { return level + 1; }
-constexpr int levelOfScene(int sceneIndex) { return sceneIndex - 1; }
-constexpr bool isLevelScene(int sceneIndex) { return sceneIndex >= 2 && sceneIndex <= 21; }
-constexpr bool isStationLevel(int level) { return level >= 1 && level <= 15; }
-constexpr bool isRaceLevel(int level) { return level >= kFirstRaceLevel && level <= kLevelCount; }
-constexpr bool isStationScene(int sceneIndex) { return isStationLevel(levelOfScene(sceneIndex)); }
-constexpr bool isRaceScene(int sceneIndex) { return isRaceLevel(levelOfScene(sceneIndex)); }
+constexpr int sceneOfLevel(int level) {
+  return level + 1;
+}
+constexpr int levelOfScene(int sceneIndex) {
+  return sceneIndex - 1;
+}
+constexpr bool isLevelScene(int sceneIndex) {
+  return sceneIndex >= 2 && sceneIndex <= 21;
+}
+constexpr bool isStationLevel(int level) {
+  return level >= 1 && level <= 15;
+}
+constexpr bool isRaceLevel(int level) {
+  return level >= kFirstRaceLevel && level <= kLevelCount;
+}
+constexpr bool isStationScene(int sceneIndex) {
+  return isStationLevel(levelOfScene(sceneIndex));
+}
+constexpr bool isRaceScene(int sceneIndex) {
+  return isRaceLevel(levelOfScene(sceneIndex));
+}
 
 }  // namespace cl

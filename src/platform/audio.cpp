@@ -7,8 +7,7 @@ namespace cl {
 void AudioSource::play() {
   playing_ = true;
   if (isActiveAndEnabled())
-    engine().audio().record(
-        {0, object().path(), clip ? clip->name : std::string(), volume, false});
+    engine().audio().record({0, object().path(), clip ? clip->name : std::string(), volume, false});
 }
 
 void AudioSource::playOneShot(const AudioClip* c, float v) {

@@ -6,8 +6,7 @@ namespace cl {
 
 Engine::Engine() : Engine(Options{}) {}
 
-Engine::Engine(const Options& options)
-    : options_(options), random_(options.seed), scenes_(*this) {
+Engine::Engine(const Options& options) : options_(options), random_(options.seed), scenes_(*this) {
   prefs_ = options.preferencesPath.empty() ? PreferenceStore::inMemory()
                                            : PreferenceStore::open(options.preferencesPath, &log_);
 }
@@ -18,7 +17,9 @@ Engine::~Engine() {
   if (prefs_) prefs_->flush();
 }
 
-void Engine::setAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+void Engine::setAds(std::unique_ptr<AdService> ads) {
+  ads_ = std::move(ads);
+}
 
 void Engine::frame(float unscaled) {
   if (unscaled < 0) unscaled = 0;
@@ -48,9 +49,9 @@ void Engine::frame(float unscaled) {
     }
   }
   if (scene) {
-    scene->frameHooks();  // 4.
-    scene->runDue();      // 5.
-    scene->lateHooks();   // 6.
+    scene->frameHooks();      // 4.
+    scene->runDue();          // 5.
+    scene->lateHooks();       // 6.
     scene->destroyPending();  // 7.
   }
   // 8. Progress written this frame becomes durable now.

@@ -63,9 +63,15 @@ Registry& registry() {
 
 }  // namespace
 
-Trackable::Trackable() { registry().acquire(this, index_, generation_); }
-Trackable::Trackable(const Trackable&) { registry().acquire(this, index_, generation_); }
-Trackable::~Trackable() { registry().release(index_); }
+Trackable::Trackable() {
+  registry().acquire(this, index_, generation_);
+}
+Trackable::Trackable(const Trackable&) {
+  registry().acquire(this, index_, generation_);
+}
+Trackable::~Trackable() {
+  registry().release(index_);
+}
 
 namespace handles {
 Trackable* resolve(uint32_t index, uint32_t generation) {

@@ -57,9 +57,7 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const Ref& o) const {
-    return index_ == o.index_ && generation_ == o.generation_;
-  }
+  bool operator==(const Ref& o) const { return index_ == o.index_ && generation_ == o.generation_; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   // True when the reference was set once, even if its target is gone now.
   bool wasSet() const { return generation_ != 0; }

@@ -6,7 +6,9 @@ namespace cl {
 
 void Log::write(LogLevel level, std::string_view text) {
   if (echo_ && level >= echoMinimum_) {
-    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    const char* tag = level == LogLevel::Error     ? "error"
+                      : level == LogLevel::Warning ? "warning"
+                                                   : "info";
     std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
   }
   if (capacity_ == 0) return;
@@ -14,7 +16,9 @@ void Log::write(LogLevel level, std::string_view text) {
   lines_.push_back({level, std::string(text)});
 }
 
-bool Log::contains(std::string_view text) const { return count(text) > 0; }
+bool Log::contains(std::string_view text) const {
+  return count(text) > 0;
+}
 
 size_t Log::count(std::string_view text) const {
   size_t n = 0;

@@ -4,8 +4,8 @@
 // right, and the system is left-handed: a positive rotation about an axis
 // is clockwise when seen from the axis's positive end. So a positive heading
 // (rotation about Y) turns the forward axis +Z towards +X, to the right, like
-// a steering wheel turned right, and a positive steering angle steers right. Euler angles are in degrees and are applied roll (Z)
-// first, then pitch (X), then heading (Y): q = Y * X * Z.
+// a steering wheel turned right, and a positive steering angle steers right. Euler angles are in
+// degrees and are applied roll (Z) first, then pitch (X), then heading (Y): q = Y * X * Z.
 #pragma once
 
 #include <cmath>
@@ -57,9 +57,15 @@ struct Vec3 {
   static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
 
-inline constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
-inline float distance(const Vec3& a, const Vec3& b) { return (a - b).magnitude(); }
-inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline constexpr Vec3 operator*(float s, const Vec3& v) {
+  return v * s;
+}
+inline float distance(const Vec3& a, const Vec3& b) {
+  return (a - b).magnitude();
+}
+inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+  return a + (b - a) * t;
+}
 
 struct Quat {
   float w = 1, x = 0, y = 0, z = 0;
@@ -119,6 +125,8 @@ inline float angleBetween(const Quat& a, const Quat& b) {
   return 2.0f * std::atan2(v, std::fabs(d.w)) * kRadToDeg;
 }
 
-inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+inline float clamp01(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 }  // namespace cl

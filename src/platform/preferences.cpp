@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-sqlite3* asDb(void* p) { return static_cast<sqlite3*>(p); }
+sqlite3* asDb(void* p) {
+  return static_cast<sqlite3*>(p);
+}
 
 bool exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -104,15 +106,16 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
   if (!db && fs::exists(path, ec)) {
     std::string aside = moveAside(path);
     if (log)
-      log->error("preference store " + path + " is unreadable (" + why + "); " +
-                 (aside.empty() ? std::string("could not move it aside")
-                                : "moved aside to " + aside) +
-                 "; starting with empty settings");
+      log->error(
+          "preference store " + path + " is unreadable (" + why + "); " +
+          (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside) +
+          "; starting with empty settings");
     if (!aside.empty()) db = openChecked(path, why);
   }
   if (!db) {
-    if (log) log->error("preference store " + path + " cannot be opened (" + why +
-                        "); settings will not be saved this run");
+    if (log)
+      log->error("preference store " + path + " cannot be opened (" + why +
+                 "); settings will not be saved this run");
     return store;
   }
   store->db_ = db;
@@ -153,7 +156,8 @@ void PreferenceStore::markPending(std::string_view key) {
 
 void PreferenceStore::writeInt(std::string_view key, int value) {
   auto it = values_.find(key);
-  if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
+  if (it == values_.end())
+    it = values_.emplace(std::string(key), Value{}).first;
   else if (!it->second.isString && it->second.number == value)
     return;  // unchanged: nothing to make durable
   it->second.isString = false;
@@ -164,7 +168,8 @@ void PreferenceStore::writeInt(std::string_view key, int value) {
 
 void PreferenceStore::writeString(std::string_view key, std::string_view value) {
   auto it = values_.find(key);
-  if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
+  if (it == values_.end())
+    it = values_.emplace(std::string(key), Value{}).first;
   else if (it->second.isString && it->second.text == value)
     return;
   it->second.isString = true;

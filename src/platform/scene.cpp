@@ -9,8 +9,12 @@ namespace cl {
 
 // ---------------------------------------------------------------- Component
 
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->scene().engine(); }
+Scene& Component::scene() const {
+  return object_->scene();
+}
+Engine& Component::engine() const {
+  return object_->scene().engine();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -55,8 +59,12 @@ bool Component::isScheduled(std::string_view name) const {
   return false;
 }
 
-void Component::startSequence(Sequence sequence) { scene().startSequence(*this, sequence.release()); }
-void Component::stopAllSequences() { scene().stopSequencesOf(*this); }
+void Component::startSequence(Sequence sequence) {
+  scene().startSequence(*this, sequence.release());
+}
+void Component::stopAllSequences() {
+  scene().stopSequencesOf(*this);
+}
 
 // ------------------------------------------------------------------- Object
 
@@ -221,8 +229,12 @@ Scene::~Scene() {
   objects_.clear();
 }
 
-double Scene::gameTime() const { return engine_->clock().gameTime; }
-double Scene::realTime() const { return engine_->clock().realTime; }
+double Scene::gameTime() const {
+  return engine_->clock().gameTime;
+}
+double Scene::realTime() const {
+  return engine_->clock().realTime;
+}
 
 Object& Scene::create(std::string name, Object* parent) {
   objects_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
@@ -254,8 +266,15 @@ Object& Scene::spawn(const ObjectTemplate& tmpl, const Vec3& position, const Qua
 
 void Scene::destroy(Object& object, double delay) {
   if (delay > 0) {
-    push(Entry{gameTime() + delay, 0, 0, nullptr, {}, object.handleIndex(),
-               object.handleGeneration(), EntryKind::Destroy, false});
+    push(Entry{gameTime() + delay,
+               0,
+               0,
+               nullptr,
+               {},
+               object.handleIndex(),
+               object.handleGeneration(),
+               EntryKind::Destroy,
+               false});
     return;
   }
   if (object.destroyPending_) return;
@@ -293,7 +312,9 @@ void Scene::begin() {
     }
 }
 
-void Scene::componentCreated(Component& c) { components_.push_back(&c); }
+void Scene::componentCreated(Component& c) {
+  components_.push_back(&c);
+}
 
 void Scene::queueStart(Component& c) {
   if (c.startQueued_) return;
@@ -547,8 +568,15 @@ namespace detail {
 void waitGame(Sequence::Handle h, double seconds) {
   Scene& s = *h.promise().scene;
   uint32_t slot = h.promise().slot;
-  s.push(Scene::Entry{s.gameTime() + seconds, 0, 0, nullptr, {}, slot,
-                      s.sequences_[slot].generation, Scene::EntryKind::Resume, false});
+  s.push(Scene::Entry{s.gameTime() + seconds,
+                      0,
+                      0,
+                      nullptr,
+                      {},
+                      slot,
+                      s.sequences_[slot].generation,
+                      Scene::EntryKind::Resume,
+                      false});
 }
 void waitReal(Sequence::Handle h, double seconds) {
   Scene& s = *h.promise().scene;

@@ -105,8 +105,7 @@ class Component : public Trackable {
  private:
   friend class Object;
   friend class Scene;
-  void scheduleRaw(std::string_view name, double delay, double interval,
-                   void (Component::*fn)());
+  void scheduleRaw(std::string_view name, double delay, double interval, void (Component::*fn)());
 
   Object* object_ = nullptr;
   bool enabled_ = true;

@@ -10,7 +10,9 @@ SceneManager::~SceneManager() {
   if (background_ && background_->thread_.joinable()) background_->thread_.join();
 }
 
-void SceneManager::load(int index) { requested_ = index; }
+void SceneManager::load(int index) {
+  requested_ = index;
+}
 
 std::unique_ptr<Scene> SceneManager::build(int index) const {
   const bool known = index >= 0 && index < static_cast<int>(table_.size());
@@ -52,8 +54,7 @@ bool SceneManager::endOfFrame() {
     switchTo(build(index), index);
     return true;
   }
-  if (background_ && !background_->done_ &&
-      background_->built_.load(std::memory_order_acquire)) {
+  if (background_ && !background_->done_ && background_->built_.load(std::memory_order_acquire)) {
     background_->thread_.join();
     background_->done_ = true;
     switchTo(std::move(background_->scene_), background_->index_);

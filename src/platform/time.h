@@ -105,8 +105,8 @@ struct waitUntil {
   explicit waitUntil(F f) : test(f) {}
   bool await_ready() { return test(); }
   void await_suspend(Sequence::Handle h) {
-    detail::waitCondition(h, [](void* self) { return static_cast<waitUntil*>(self)->test(); },
-                          this);
+    detail::waitCondition(
+        h, [](void* self) { return static_cast<waitUntil*>(self)->test(); }, this);
   }
   void await_resume() const noexcept {}
 };

@@ -22,8 +22,8 @@ TEST(Rotation, LookRotationEulerAndLevellingAgree) {
   struct Case {
     Vec3 dir;
     float heading;
-  } cases[] = {{{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270},
-               {{1, 0, 1}, 45}, {{1, 0.5f, 1}, 45}};
+  } cases[] = {{{0, 0, 1}, 0},    {{1, 0, 0}, 90}, {{0, 0, -1}, 180},
+               {{-1, 0, 0}, 270}, {{1, 0, 1}, 45}, {{1, 0.5f, 1}, 45}};
   for (const Case& c : cases) {
     Quat q = Quat::lookRotation(c.dir);
     expectNear(q.rotate(Vec3::forward()), c.dir.normalized());

@@ -66,9 +66,9 @@ TEST_F(SceneFixture, FrameRunsItsPhasesInTheDocumentedOrder) {
   journal.clear();
   // 0.02 s of frame: exactly one physics step.
   engine.frame(0.02f);
-  std::vector<std::string> expected = {"a:start",  "a:physics",       "world:step",
-                                       "world:events", "a:enter StopPoint", "a:frame",
-                                       "a:action", "a:late"};
+  std::vector<std::string> expected = {
+      "a:start",           "a:physics", "world:step", "world:events",
+      "a:enter StopPoint", "a:frame",   "a:action",   "a:late"};
   EXPECT_EQ(journal, expected);
 }
 

@@ -16,7 +16,9 @@ struct Marker : Component {
   void onCreate() override { ++created; }
 };
 
-void buildSmall(Scene& s) { s.create("Small").add<Marker>(); }
+void buildSmall(Scene& s) {
+  s.create("Small").add<Marker>();
+}
 void buildBig(Scene& s) {
   // Big enough that the load spans frames on a loaded machine; built off
   // the main thread, it must not be live until switched in.
@@ -63,7 +65,8 @@ TEST(SceneManager, BackgroundLoadCompletesAndSwitchesScenes) {
 
 struct Scorer : Component {
   void onFrame() override {
-    if (!done) engine().prefs().writeInt("HighScoreDB", engine().prefs().readInt("HighScoreDB") + 300);
+    if (!done)
+      engine().prefs().writeInt("HighScoreDB", engine().prefs().readInt("HighScoreDB") + 300);
     done = true;
   }
   bool done = false;
