@@ -7,6 +7,7 @@ namespace cl {
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options) : options_(options), random_(options.seed), scenes_(*this) {
+  ads_ = std::make_unique<RecordingAdService>();
   prefs_ = options.preferencesPath.empty() ? PreferenceStore::inMemory()
                                            : PreferenceStore::open(options.preferencesPath, &log_);
 }

@@ -293,6 +293,31 @@ Object* Scene::find(std::string_view path) const {
   return nullptr;
 }
 
+Object* Scene::findAny(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (Object* r : roots_) {
+    if (r->destroyPending_ || r->name_ != first) continue;
+    if (slash == std::string_view::npos) return r;
+    Object* at = r;
+    std::string_view rest = path.substr(slash + 1);
+    while (at && !rest.empty()) {
+      size_t s2 = rest.find('/');
+      std::string_view part = rest.substr(0, s2);
+      Object* next = nullptr;
+      for (Object* c : at->children_)
+        if (!c->destroyPending_ && c->name_ == part) {
+          next = c;
+          break;
+        }
+      at = next;
+      rest = s2 == std::string_view::npos ? std::string_view{} : rest.substr(s2 + 1);
+    }
+    if (at) return at;
+  }
+  return nullptr;
+}
+
 void Scene::begin() {
   if (begun_) return;
   begun_ = true;

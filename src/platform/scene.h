@@ -274,6 +274,8 @@ class Scene {
   void destroy(Object& object, double delay = 0.0);
   // Looks up a shown object by its path of names from a root.
   Object* find(std::string_view path) const;
+  // The same, shown or not (tools and traces; game code uses find).
+  Object* findAny(std::string_view path) const;
   const std::vector<Object*>& roots() const { return roots_; }
   size_t objectCount() const { return objects_.size(); }
 

@@ -1,0 +1,218 @@
+#include "app/input_script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+namespace cl::app {
+
+namespace {
+
+struct KeyEntry {
+  Key key;
+  const char* name;
+};
+constexpr KeyEntry kKeys[] = {
+    {Key::Back, "Back"},   {Key::J, "J"},         {Key::K, "K"},       {Key::L, "L"},
+    {Key::Up, "Up"},       {Key::Down, "Down"},   {Key::Left, "Left"}, {Key::Right, "Right"},
+    {Key::Space, "Space"}, {Key::Enter, "Enter"}, {Key::H, "H"},       {Key::B, "B"},
+    {Key::W, "W"},         {Key::S, "S"},         {Key::A, "A"},       {Key::D, "D"},
+    {Key::P, "P"},         {Key::M, "M"},         {Key::F12, "F12"},
+};
+
+struct ActionName {
+  InputAction action;
+  const char* name;
+};
+constexpr ActionName kActions[] = {
+    {InputAction::Click, "click"},      {InputAction::Press, "press"},
+    {InputAction::Release, "release"},  {InputAction::Set, "set"},
+    {InputAction::KeyDown, "key-down"}, {InputAction::KeyUp, "key-up"}};
+
+}  // namespace
+
+const char* keyName(Key k) {
+  for (auto& e : kKeys)
+    if (e.key == k) return e.name;
+  return "?";
+}
+
+bool keyFromName(const std::string& name, Key& out) {
+  for (auto& e : kKeys)
+    if (name == e.name) {
+      out = e.key;
+      return true;
+    }
+  return false;
+}
+
+bool parseInputLine(const std::string& raw, ScriptedInput& in, std::string& error, bool& empty) {
+  std::string line = raw.substr(0, raw.find('#'));
+  std::istringstream ss(line);
+  std::string seconds, action, path, value, extra;
+  empty = false;
+  if (!(ss >> seconds)) {
+    empty = true;
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  in.seconds = std::strtod(seconds.c_str(), &end);
+  if (errno || !end || *end || !std::isfinite(in.seconds) || in.seconds < 0) {
+    error = "expected SECONDS (a number of seconds, 0 or more), got \"" + seconds + "\"";
+    return false;
+  }
+  if (!(ss >> action)) {
+    error = "expected an ACTION (click, press, release, set, key-down or key-up) after the time";
+    return false;
+  }
+  bool known = false;
+  for (auto& a : kActions)
+    if (action == a.name) {
+      in.action = a.action;
+      known = true;
+    }
+  if (!known) {
+    error = "expected an ACTION (click, press, release, set, key-down or key-up), got \"" + action +
+            "\"";
+    return false;
+  }
+  if (!(ss >> path)) {
+    error = in.action == InputAction::KeyDown || in.action == InputAction::KeyUp
+                ? "expected a key name after " + action
+                : "expected a scene PATH after " + action;
+    return false;
+  }
+  in.path = path;
+  if (in.action == InputAction::KeyDown || in.action == InputAction::KeyUp) {
+    Key k;
+    if (!keyFromName(path, k)) {
+      error = "expected a key name (Back, J, K, L, Up, Down, Left, Right, Space, ...), got \"" +
+              path + "\"";
+      return false;
+    }
+  }
+  if (in.action == InputAction::Set) {
+    if (!(ss >> value)) {
+      error = "expected a VALUE after the path of set";
+      return false;
+    }
+    errno = 0;
+    double v = std::strtod(value.c_str(), &end);
+    if (errno || !end || *end || !std::isfinite(v)) {
+      error = "expected a number as VALUE, got \"" + value + "\"";
+      return false;
+    }
+    in.value = static_cast<float>(v);
+  }
+  if (ss >> extra) {
+    error = "unexpected \"" + extra + "\" at the end of the line";
+    return false;
+  }
+  return true;
+}
+
+bool readInputScript(const std::string& file, std::vector<ScriptedInput>& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file + ": cannot be read";
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  double last = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    ScriptedInput s;
+    bool empty;
+    std::string why;
+    if (!parseInputLine(line, s, why, empty)) {
+      error = file + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    if (empty) continue;
+    if (s.seconds < last) {
+      error = file + ":" + std::to_string(number) + ": expected times in order, got " +
+              std::to_string(s.seconds) + " after " + std::to_string(last);
+      return false;
+    }
+    last = s.seconds;
+    out.push_back(std::move(s));
+  }
+  return true;
+}
+
+std::string formatInput(const ScriptedInput& in) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", in.seconds);
+  std::string s = buf;
+  for (auto& a : kActions)
+    if (a.action == in.action) s += std::string(" ") + a.name;
+  s += " " + in.path;
+  if (in.action == InputAction::Set) {
+    std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(in.value));
+    s += buf;
+  }
+  return s;
+}
+
+InputSink::~InputSink() {
+  if (out_) std::fclose(out_);
+}
+
+bool InputSink::record(const std::string& file, std::string& error) {
+  out_ = std::fopen(file.c_str(), "w");
+  if (!out_) {
+    error = file + ": cannot be written";
+    return false;
+  }
+  std::fprintf(out_, "# Commuter Line input recording: SECONDS ACTION PATH [VALUE]\n");
+  return true;
+}
+
+bool InputSink::apply(const ScriptedInput& in, double runTime, std::string& error) {
+  Scene* scene = engine_.scene();
+  bool ok = true;
+  if (in.action == InputAction::KeyDown || in.action == InputAction::KeyUp) {
+    Key k;
+    ok = keyFromName(in.path, k);
+    if (ok) engine_.input().queueKey(k, in.action == InputAction::KeyDown);
+    if (!ok) error = "unknown key \"" + in.path + "\"";
+  } else if (!scene) {
+    ok = false;
+    error = "no scene";
+  } else {
+    UiDriver ui(*scene);
+    switch (in.action) {
+      case InputAction::Click:
+        ok = ui.click(in.path);
+        break;
+      case InputAction::Press:
+        ok = ui.press(in.path);
+        break;
+      case InputAction::Release:
+        ok = ui.release(in.path);
+        break;
+      case InputAction::Set:
+        ok = ui.setValue(in.path, in.value);
+        break;
+      default:
+        break;
+    }
+    if (!ok) error = ui.error();
+  }
+  if (ok && out_) {
+    ScriptedInput at = in;
+    at.seconds = runTime;
+    std::fprintf(out_, "%s\n", formatInput(at).c_str());
+    std::fflush(out_);
+  }
+  return ok;
+}
+
+}  // namespace cl::app

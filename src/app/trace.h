@@ -1,0 +1,36 @@
+// The trace of a run: one JSON object a line, every interval of unscaled
+// time and at every scene change, with the probed objects' state.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cl {
+class Engine;
+}
+
+namespace cl::app {
+
+class TraceWriter {
+ public:
+  ~TraceWriter();
+  bool open(const std::string& file, std::vector<std::string> probes, double every,
+            std::string& error);
+  // Called after every frame with the run's unscaled time.
+  void afterFrame(Engine& engine, double runTime, bool sceneChanged);
+  bool isOpen() const { return out_ != nullptr; }
+
+ private:
+  void write(Engine& engine, double runTime);
+  std::FILE* out_ = nullptr;
+  std::vector<std::string> probes_;
+  double every_ = 0.5;
+  double next_ = 0;
+  std::string line_;
+};
+
+// JSON string quoting (the text of labels may hold anything).
+void appendJsonString(std::string& out, const std::string& s);
+
+}  // namespace cl::app
