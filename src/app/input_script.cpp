@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/engine.h"
-#include "platform/widgets.h"
 
 namespace cl::app {
 
@@ -187,24 +186,12 @@ bool InputSink::apply(const ScriptedInput& in, double runTime, std::string& erro
     ok = false;
     error = "no scene";
   } else {
-    UiDriver ui(*scene);
-    switch (in.action) {
-      case InputAction::Click:
-        ok = ui.click(in.path);
-        break;
-      case InputAction::Press:
-        ok = ui.press(in.path);
-        break;
-      case InputAction::Release:
-        ok = ui.release(in.path);
-        break;
-      case InputAction::Set:
-        ok = ui.setValue(in.path, in.value);
-        break;
-      default:
-        break;
-    }
-    if (!ok) error = ui.error();
+    // Widget input reaches the scene in the next frame, as a touch would.
+    UiAction a = in.action == InputAction::Click     ? UiAction::Click
+                 : in.action == InputAction::Press   ? UiAction::Press
+                 : in.action == InputAction::Release ? UiAction::Release
+                                                     : UiAction::Set;
+    engine_.input().queueUi(a, in.path, in.value);
   }
   if (ok && out_) {
     ScriptedInput at = in;

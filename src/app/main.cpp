@@ -1,11 +1,52 @@
-// The game's executable. Until the level content and the desktop front end
-// exist it runs the engine headless over its placeholder scenes.
+// The game's executable: the command line, then a headless run or the game
+// in a window.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "app/placeholder.h"
+#include "app/options.h"
+#include "app/runner.h"
+#ifdef CL_HAVE_DESKTOP
+#include "app/desktop/desktop.h"
+#endif
 
 int main(int argc, char** argv) {
-  return cl::app::runPlaceholder(argc, argv);
+  using namespace cl::app;
+  Options options;
+  std::string error;
+  if (!parseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("commuter-line %s\n", CL_VERSION);
+    return 0;
+  }
+  if (options.headless) return runHeadless(options);
+#ifdef CL_HAVE_DESKTOP
+  Session session;
+  if (!session.init(options, error)) {
+    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    return 2;
+  }
+  DesktopOptions desktop;
+  desktop.autopilot = options.autopilot;
+  desktop.screenshotDir = cl::PreferenceStore::dataDirectory(options.dataDir);
+  desktop.exitAfterSeconds = options.maxSeconds;
+  double last = -1;
+  int rc = runDesktop(session.engine(), desktop, [&](double runTime) {
+    if (last >= 0) session.afterFrame(runTime);
+    last = runTime;
+    session.beforeFrame(runTime);
+  });
+  return rc != 0 ? rc : 0;
+#else
+  std::fprintf(stderr,
+               "commuter-line: this build has no window (SDL2, OpenGL and Dear ImGui were not "
+               "found); run with --headless\n");
+  return 2;
+#endif
 }

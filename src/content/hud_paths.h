@@ -13,10 +13,12 @@ inline constexpr const char* RightArrow = "Canvas/PanelRaceBtnsPanel/ArrowIndiat
 inline constexpr const char* LeftArrow = "Canvas/PanelRaceBtnsPanel/ArrowIndiators/LeftArrow";
 inline constexpr const char* Throttle = "Canvas/PanelRaceBtnsPanel/Throttle";          // lever 0..1
 inline constexpr const char* ThrottleFill = "Canvas/PanelRaceBtnsPanel/ThrottleFill";  // gauge
-inline constexpr const char* Brake = "Canvas/PanelRaceBtnsPanel/Brake";  // press applies, release frees
-inline constexpr const char* Horn = "Canvas/PanelRaceBtnsPanel/Horn";    // sounds while held
-inline constexpr const char* TrackSwitch = "Canvas/PanelRaceBtnsPanel/TrackSwitch";  // 0 left, 1 right
-inline constexpr const char* Speed = "Canvas/PanelRaceBtnsPanel/Speed";              // "036"
+inline constexpr const char* Brake =
+    "Canvas/PanelRaceBtnsPanel/Brake";  // press applies, release frees
+inline constexpr const char* Horn = "Canvas/PanelRaceBtnsPanel/Horn";  // sounds while held
+inline constexpr const char* TrackSwitch =
+    "Canvas/PanelRaceBtnsPanel/TrackSwitch";                             // 0 left, 1 right
+inline constexpr const char* Speed = "Canvas/PanelRaceBtnsPanel/Speed";  // "036"
 inline constexpr const char* SpeedGauge = "Canvas/PanelRaceBtnsPanel/SpeedGauge";
 inline constexpr const char* Distance = "Canvas/PanelRaceBtnsPanel/Distance";  // "12"
 inline constexpr const char* DistanceBar = "Canvas/PanelRaceBtnsPanel/DistanceBar";

@@ -13,6 +13,7 @@ namespace cl {
 
 class Animator : public Component {
  public:
+  uint8_t tickHooks() const override { return kNoTicks; }
   void setBool(std::string_view name, bool value);
   // Absent parameters read false.
   bool getBool(std::string_view name) const;
@@ -23,6 +24,7 @@ class Animator : public Component {
 
 class ClipPlayer : public Component {
  public:
+  uint8_t tickHooks() const override { return kNoTicks; }
   void play(std::string_view clip, bool loop = false);
   void stop() { playing_ = false; }
   bool isPlaying() const { return playing_; }

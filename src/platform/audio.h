@@ -29,6 +29,7 @@ struct HeardSound {
 // object that is shown and hidden).
 class AudioSource : public Component {
  public:
+  uint8_t tickHooks() const override { return kNoTicks; }
   const AudioClip* clip = nullptr;
   float pitch = 1.0f;
   float volume = 1.0f;

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include "platform/advertising.h"
+#include "platform/widgets.h"
 
 namespace cl {
 
@@ -50,7 +51,8 @@ void Engine::frame(float unscaled) {
     }
   }
   if (scene) {
-    scene->frameHooks();      // 4.
+    dispatchUi(*scene);  // 4. the frame's widget events, then the frame hooks
+    scene->frameHooks();
     scene->runDue();          // 5.
     scene->lateHooks();       // 6.
     scene->destroyPending();  // 7.
@@ -60,6 +62,29 @@ void Engine::frame(float unscaled) {
   // 9. Scene changes.
   sceneChanged_ = scenes_.endOfFrame();
   ++clock_.frame;
+}
+
+void Engine::dispatchUi(Scene& scene) {
+  if (input_.uiEvents().empty()) return;
+  UiDriver ui(scene);
+  for (const UiEvent& e : input_.uiEvents()) {
+    bool ok = false;
+    switch (e.action) {
+      case UiAction::Click:
+        ok = ui.click(e.path);
+        break;
+      case UiAction::Press:
+        ok = ui.press(e.path);
+        break;
+      case UiAction::Release:
+        ok = ui.release(e.path);
+        break;
+      case UiAction::Set:
+        ok = ui.setValue(e.path, e.value);
+        break;
+    }
+    if (!ok) log_.warning("input ignored: " + ui.error());
+  }
 }
 
 void Engine::runFor(double seconds) {

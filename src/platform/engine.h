@@ -7,7 +7,7 @@
 //  3. physics steps of 0.02 s of game time from the accumulator, at most 8:
 //     each runs the physics-step hooks, the physics world's step, then that
 //     step's trigger and collision events;
-//  4. frame hooks;
+//  4. the frame's widget events (from the input snapshot), then frame hooks;
 //  5. due delayed actions and timed sequences;
 //  6. late hooks;
 //  7. deferred destruction;
@@ -83,6 +83,7 @@ class Engine {
   bool sceneChangedLastFrame() const { return sceneChanged_; }
 
  private:
+  void dispatchUi(Scene& scene);
   Options options_;
   GameClock clock_;
   Input input_;

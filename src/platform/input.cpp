@@ -33,6 +33,8 @@ void Input::beginFrame() {
     held_[k] = e.down;
   }
   queued_.clear();
+  frameUi_.swap(queuedUi_);
+  queuedUi_.clear();
   touches_ = pendingTouches_;
   // Prepare the next frame: ended touches go, the rest stand still unless moved.
   pendingTouches_.erase(std::remove_if(pendingTouches_.begin(), pendingTouches_.end(),

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -44,6 +46,17 @@ enum class Key : uint8_t {
   Count
 };
 
+// A finger on a widget, by the widget's scene path. Widget events queued
+// during a frame reach their widgets in the next frame, after its physics
+// steps and before its frame hooks, as a touch reaches the interface.
+enum class UiAction : uint8_t { Click, Press, Release, Set };
+
+struct UiEvent {
+  UiAction action = UiAction::Click;
+  std::string path;
+  float value = 0;
+};
+
 class Input {
  public:
   Input() {
@@ -58,8 +71,14 @@ class Input {
   void touchMove(int id, Vec2 at);
   void touchUp(int id);
 
+  void queueUi(UiAction action, std::string_view path, float value = 0) {
+    queuedUi_.push_back({action, std::string(path), value});
+  }
+
   // Engine side: take this frame's snapshot.
   void beginFrame();
+  // The widget events of this frame's snapshot.
+  const std::vector<UiEvent>& uiEvents() const { return frameUi_; }
 
   // Game side.
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -74,6 +93,7 @@ class Input {
     bool down;
   };
   std::vector<KeyEvent> queued_;
+  std::vector<UiEvent> queuedUi_, frameUi_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
   std::vector<Touch> pendingTouches_;
   std::vector<Touch> touches_;

@@ -19,6 +19,7 @@ struct Color {
 
 class Camera : public Component {
  public:
+  uint8_t tickHooks() const override { return kNoTicks; }
   float fieldOfView = 60.0f;  // vertical, degrees
   bool orthographic = false;
   float orthographicSize = 5.0f;
@@ -39,6 +40,7 @@ enum class Shape { None, Box, Cylinder, Plane, Sphere };
 
 class Renderer : public Component {
  public:
+  uint8_t tickHooks() const override { return kNoTicks; }
   Shape shape = Shape::Box;
   Vec3 size = Vec3::one();  // local size of the shape
   Material material;

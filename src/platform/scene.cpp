@@ -339,6 +339,10 @@ void Scene::begin() {
 
 void Scene::componentCreated(Component& c) {
   components_.push_back(&c);
+  const uint8_t hooks = c.tickHooks();
+  if (hooks & Component::kPhysicsStepTick) physicsTicks_.push_back(&c);
+  if (hooks & Component::kFrameTick) frameTicks_.push_back(&c);
+  if (hooks & Component::kLateFrameTick) lateTicks_.push_back(&c);
 }
 
 void Scene::queueStart(Component& c) {
@@ -360,9 +364,9 @@ void Scene::runPendingStarts() {
 
 void Scene::physicsStep(float dt) {
   runPendingStarts();
-  const size_t n = components_.size();
+  const size_t n = physicsTicks_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = physicsTicks_[i];
     if (c && c->active_ && c->started_) c->onPhysicsStep();
   }
   for (auto& s : systems_) {
@@ -373,18 +377,18 @@ void Scene::physicsStep(float dt) {
 
 void Scene::frameHooks() {
   runPendingStarts();
-  const size_t n = components_.size();
+  const size_t n = frameTicks_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = frameTicks_[i];
     if (c && c->active_ && c->started_) c->onFrame();
   }
 }
 
 void Scene::lateHooks() {
   runPendingStarts();
-  const size_t n = components_.size();
+  const size_t n = lateTicks_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = lateTicks_[i];
     if (c && c->active_ && c->started_) c->onLateFrame();
   }
 }
@@ -549,10 +553,11 @@ void Scene::destroyNow(Object& o) {
   for (auto& s : systems_) s->objectDestroyed(o);
   detachFromParentList(o);
   if (compactComponents_)
-    for (auto& c : o.components_) {
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) *it = nullptr;
-    }
+    for (auto& c : o.components_)
+      for (auto* list : {&components_, &physicsTicks_, &frameTicks_, &lateTicks_}) {
+        auto it = std::find(list->begin(), list->end(), c.get());
+        if (it != list->end()) *it = nullptr;
+      }
   // Swap-remove from the owner list; the object is deleted here.
   size_t slot = o.sceneSlot_;
   if (slot != objects_.size() - 1) {
@@ -578,8 +583,8 @@ void Scene::destroyPending() {
     if (pendingDestroy_[i]) destroyNow(*pendingDestroy_[i]);
   pendingDestroy_.clear();
   if (compactComponents_) {
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                      components_.end());
+    for (auto* list : {&components_, &physicsTicks_, &frameTicks_, &lateTicks_})
+      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
                                         [](Component* c) { return c->destroyed_; }),
                          pendingStarts_.end());

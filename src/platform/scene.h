@@ -63,6 +63,18 @@ class Component : public Trackable {
   // Enabled, created and on an object shown in the hierarchy.
   bool isActiveAndEnabled() const { return active_; }
 
+  // Which of the per-step hooks this kind of component uses; the scene
+  // dispatches each hook only to the components that use it. Data-only
+  // components (renderers, widgets, sounds) return kNoTicks.
+  enum TickHooks : uint8_t {
+    kNoTicks = 0,
+    kPhysicsStepTick = 1,
+    kFrameTick = 2,
+    kLateFrameTick = 4,
+    kAllTicks = 7
+  };
+  virtual uint8_t tickHooks() const { return kAllTicks; }
+
   // Hooks called by the engine; see the rules at the top of this file.
   virtual void onCreate() {}
   virtual void onEnable() {}
@@ -371,6 +383,7 @@ class Scene {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
   std::vector<Component*> components_;
+  std::vector<Component*> physicsTicks_, frameTicks_, lateTicks_;
   std::vector<Component*> pendingStarts_;
   std::vector<Object*> pendingDestroy_;
   std::vector<Entry> queue_;

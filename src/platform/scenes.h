@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,7 +20,9 @@ namespace cl {
 class Engine;
 class Scene;
 
-using SceneBuilder = void (*)(Scene&);
+// Fills a new scene. It may run on a background thread: it builds objects
+// and components only and touches no engine service.
+using SceneBuilder = std::function<void(Scene&)>;
 
 struct SceneEntry {
   std::string name;

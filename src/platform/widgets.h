@@ -39,6 +39,7 @@ struct Binding {
 
 class Widget : public Component {
  public:
+  uint8_t tickHooks() const override { return kNoTicks; }
   RectLayout layout;
   bool interactable = true;
   std::vector<Binding> onPress, onRelease, onClick;

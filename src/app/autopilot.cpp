@@ -1,0 +1,150 @@
+#include "app/autopilot.h"
+
+#include "content/hud_paths.h"
+#include "platform/engine.h"
+#include "platform/track.h"
+#include "platform/widgets.h"
+
+namespace cl::app {
+
+namespace {
+// Braking lowers the speed by the frame's duration over 0.7 each frame.
+constexpr double kBrakeRate = 1.0 / 0.7;
+constexpr float kCruiseLever = 0.9f;  // top notch: towards 20 units/s
+}  // namespace
+
+bool Autopilot::shown(const char* path) const {
+  Scene* s = engine_.scene();
+  return s && s->find(path) != nullptr;
+}
+
+void Autopilot::input(InputAction action, const char* path, double runTime, float value) {
+  std::string error;
+  ScriptedInput in;
+  in.seconds = runTime;
+  in.action = action;
+  in.path = path;
+  in.value = value;
+  sink_.apply(in, runTime, error);
+}
+
+void Autopilot::attach() {
+  Scene* s = engine_.scene();
+  scene_ = s;
+  phase_ = Phase::Boarding;
+  phaseSince_ = engine_.clock().realTime;
+  brakeHeld_ = switchHeld_ = false;
+  lever_ = -1;
+  nextStop_ = 0;
+  stops_.clear();
+  engineFollower_ = nullptr;
+  if (!s) return;
+  Object* engine = s->findAny(content::kEnginePath);
+  engineFollower_ = engine ? engine->get<TrackFollower>() : nullptr;
+  std::string error;
+  if (!content::planRoute(*s, level_, route_, error)) return;
+  TrackNetwork& net = TrackNetwork::of(*s);
+  for (const content::StationDef& st : level_.stations)
+    if (st.role != content::StationRole::Start)
+      stops_.push_back(route_.coordinate({net.find(st.track), st.at}));
+}
+
+void Autopilot::step(double runTime) {
+  Scene* s = engine_.scene();
+  if (s != scene_) attach();
+  if (!s || !engineFollower_) return;
+  const double now = engine_.clock().realTime;
+  const float speed = engineFollower_->speed;
+
+  // A lit arrow: pull the lever its way while it is lit, let go next frame.
+  if (switchHeld_) {
+    input(InputAction::Release, hud::TrackSwitch, runTime);
+    switchHeld_ = false;
+  } else if (phase_ == Phase::Driving || phase_ == Phase::Braking) {
+    for (auto [path, value] : {std::pair{hud::LeftArrow, 0.1f}, std::pair{hud::RightArrow, 0.9f}}) {
+      Object* arrow = s->find(path);
+      Image* image = arrow ? arrow->get<Image>() : nullptr;
+      if (image && image->color == Color::green()) {
+        input(InputAction::Press, hud::TrackSwitch, runTime);
+        input(InputAction::Set, hud::TrackSwitch, runTime, value);
+        switchHeld_ = true;
+        break;
+      }
+    }
+  }
+
+  if (shown(hud::CompletePanel)) {
+    if (phase_ != Phase::Finished) {
+      phase_ = Phase::Finished;
+      phaseSince_ = now;
+    } else if (now - phaseSince_ > 1.0 && shown(hud::CompleteNext)) {
+      input(InputAction::Click, hud::CompleteNext, runTime);
+    }
+    return;
+  }
+  if (shown(hud::FailedPanel)) {
+    phase_ = Phase::Finished;
+    return;
+  }
+
+  switch (phase_) {
+    case Phase::Boarding:
+      // Let the passengers settle a moment, then close the doors.
+      if (now - phaseSince_ > 1.0 && shown(hud::CloseDoor)) {
+        input(InputAction::Click, hud::CloseDoor, runTime);
+        phase_ = Phase::Driving;
+        phaseSince_ = now;
+      }
+      break;
+    case Phase::Driving: {
+      if (!shown(hud::Throttle)) break;
+      if (brakeHeld_) {
+        input(InputAction::Release, hud::Brake, runTime);
+        brakeHeld_ = false;
+      }
+      double remaining = 1e9;
+      double at = route_.coordinate(engineFollower_->location());
+      if (nextStop_ < stops_.size() && at >= 0) remaining = stops_[nextStop_] - at;
+      const double v = speed > 0 ? speed : 0;
+      const double dt = engine_.clock().frameDuration;
+      const double brakeDistance = v * v / (2 * kBrakeRate) + v * dt * 2 + 0.5;
+      if (remaining <= brakeDistance) {
+        // The brake overrides the lever, which stays up: when the doors
+        // close again the train pulls away at once, before the stop zone
+        // can register the standing train a second time.
+        input(InputAction::Press, hud::Brake, runTime);
+        brakeHeld_ = true;
+        phase_ = Phase::Braking;
+        phaseSince_ = now;
+      } else if (lever_ != kCruiseLever) {
+        input(InputAction::Set, hud::Throttle, runTime, kCruiseLever);
+        lever_ = kCruiseLever;
+      }
+      break;
+    }
+    case Phase::Braking:
+      // The door button may linger from the last station; open only at rest.
+      if (speed == 0.0f && shown(hud::OpenDoor)) {
+        input(InputAction::Click, hud::OpenDoor, runTime);
+        ++nextStop_;
+        phase_ = Phase::AtStation;
+        phaseSince_ = now;
+      }
+      break;
+    case Phase::AtStation:
+      // The doors stay open until the close button comes back.
+      if (shown(hud::CloseDoor)) {
+        input(InputAction::Click, hud::CloseDoor, runTime);
+        if (brakeHeld_) input(InputAction::Release, hud::Brake, runTime);
+        brakeHeld_ = false;
+        phase_ = Phase::Driving;
+        phaseSince_ = now;
+        lever_ = -1;
+      }
+      break;
+    case Phase::Finished:
+      break;
+  }
+}
+
+}  // namespace cl::app

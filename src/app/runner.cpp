@@ -1,0 +1,293 @@
+#include "app/runner.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/scene_table.h"
+#include "content/hud_paths.h"
+#include "content/level_builder.h"
+#include "content/level_checker.h"
+#include "level/game_master.h"
+#include "platform/track.h"
+#include "platform/widgets.h"
+#include "train/train_collision_script.h"
+
+namespace cl::app {
+
+namespace {
+
+// Until the menu exists: the start-up scene hands over to the menu at once,
+// and the menu offers the level that follows the one last finished.
+class PlaceholderStartup : public Component {
+ public:
+  void onStart() override { engine().scenes().load(kMenuScene); }
+};
+
+class PlaceholderMenu : public Component {
+ public:
+  int level = 1;
+  void onStart() override {
+    // "Next" holds the scene of the level just finished; its follower is
+    // one on. Only levels with content can be played yet.
+    int next = engine().prefs().readInt("Next");
+    if (next >= 2 && next <= 20 && available && available[next]) level = next;
+    if (Object* label = scene().findAny("Canvas/Play"))
+      label->get<Button>()->label = "PLAY LEVEL " + std::to_string(level);
+  }
+  void Play_Click() { engine().scenes().load(sceneOfLevel(level)); }
+  const bool* available = nullptr;  // by level number
+};
+
+bool levelAvailable[kLevelCount + 1] = {};
+
+void buildStartup(Scene& s) {
+  s.create("Startup").add<PlaceholderStartup>();
+}
+
+void buildMenu(Scene& s) {
+  Object& canvas = s.create(hud::Canvas);
+  auto& title = canvas.add<Text>();
+  title.text = "Commuter Line";
+  title.fontSize = 56;
+  title.layout.anchor = {0.5f, 0.7f};
+  title.layout.size = {600, 90};
+  Object& holder = s.create("MenuController");
+  auto& menu = holder.add<PlaceholderMenu>();
+  menu.available = levelAvailable;
+  Object& play = s.create("Play", &canvas);
+  auto& b = play.add<Button>();
+  b.label = "PLAY";
+  b.layout.size = {360, 100};
+  b.onClick.push_back(Binding::to(menu, &PlaceholderMenu::Play_Click));
+}
+
+void buildEmptyLevel(Scene& s) {
+  Object& canvas = s.create(hud::Canvas);
+  auto& t = canvas.add<Text>();
+  t.text = "This level is not built yet";
+}
+
+char stamp[32];
+const char* timeStamp(double t) {
+  std::snprintf(stamp, sizeof stamp, "[%8.2f]", t);
+  return stamp;
+}
+
+}  // namespace
+
+Session::~Session() = default;
+
+void Session::say(const std::string& line) {
+  if (!options_.quiet) std::printf("%s %s\n", timeStamp(engine_->clock().gameTime), line.c_str());
+}
+
+bool Session::init(const Options& o, std::string& error) {
+  options_ = o;
+  // Level files first: a bad one stops the run before anything starts.
+  levels_.assign(kLevelCount, {});
+  for (int level = 1; level <= kLevelCount; ++level) {
+    std::string file = content::levelFilePath(level);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) continue;
+    content::LevelData data;
+    if (!content::loadLevelFile(file, data, error)) return false;
+    if (data.level != level) {
+      error = file + ": level: expected " + std::to_string(level) + ", got " +
+              std::to_string(data.level);
+      return false;
+    }
+    levels_[level - 1] = std::move(data);
+    levelAvailable[level] = true;
+  }
+  int level = o.level ? o.level : 1;
+  if (levels_[level - 1].file.empty()) {
+    error = "option --level: level " + std::to_string(level) + " has no level file yet (" +
+            content::levelFilePath(level) + ")";
+    return false;
+  }
+
+  Engine::Options eo;
+  eo.seed = o.seed;
+  eo.fixedFrameDuration = static_cast<float>(o.frameDuration);
+  eo.preferencesPath = PreferenceStore::dataDirectory(o.dataDir) + "/" + PreferenceStore::kFileName;
+  engine_ = std::make_unique<Engine>(eo);
+  engine_->log().setEcho(true, LogLevel::Warning);
+  engine_->log().setCapacity(1000);
+
+  // Check every level by building it once: its data and the scene rules.
+  for (const content::LevelData& data : levels_) {
+    if (data.file.empty()) continue;
+    Scene scratch(*engine_, "check", sceneOfLevel(data.level));
+    if (!content::buildLevel(scratch, data, error)) return false;
+    content::Route route;
+    if (!content::planRoute(scratch, data, route, error)) return false;
+    auto problems = content::checkLevelScene(scratch);
+    if (!problems.empty()) {
+      error = data.file + ": the built level breaks a rule: " + problems.front();
+      return false;
+    }
+  }
+
+  std::vector<SceneEntry> table;
+  table.push_back({"Startup", buildStartup});
+  table.push_back({"Menu", buildMenu});
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const content::LevelData* data = &levels_[n - 1];
+    if (data->file.empty()) {
+      table.push_back({"Level" + std::to_string(n), buildEmptyLevel});
+    } else {
+      table.push_back({"Level" + std::to_string(n), [data](Scene& s) {
+                         std::string ignored;  // checked at start-up
+                         content::buildLevel(s, *data, ignored);
+                       }});
+    }
+  }
+  engine_->scenes().setTable(std::move(table));
+
+  sink_ = std::make_unique<InputSink>(*engine_);
+  if (!o.recordFile.empty() && !sink_->record(o.recordFile, error)) return false;
+  if (!o.replayFile.empty() && !readInputScript(o.replayFile, replay_, error)) return false;
+  if (!o.traceFile.empty() && !trace_.open(o.traceFile, o.probes, o.traceEvery, error))
+    return false;
+  if (o.autopilot) autopilot_ = std::make_unique<Autopilot>(*engine_, *sink_, levels_[level - 1]);
+  engine_->scenes().load(sceneOfLevel(level));
+  say("Commuter Line " + std::string(CL_VERSION) + ": level " + std::to_string(level) + ", " +
+      levels_[level - 1].title + (o.autopilot ? " (autopilot)" : ""));
+  return true;
+}
+
+void Session::beforeFrame(double runTime) {
+  while (nextInput_ < replay_.size() && replay_[nextInput_].seconds <= runTime + 1e-6) {
+    std::string error;
+    const ScriptedInput& in = replay_[nextInput_];
+    if (!sink_->apply(in, runTime, error))
+      say("replay: " + formatInput(in) + " did nothing: " + error);
+    ++nextInput_;
+  }
+  if (autopilot_) autopilot_->step(runTime);
+}
+
+void Session::observe() {
+  Scene* s = engine_->scene();
+  if (!s) return;
+  int index = engine_->scenes().currentIndex();
+  if (s != observed_) {
+    observed_ = s;
+    stopMulti_ = stopFinal_ = doorsOpen_ = crossed_ = completeShown_ = failedShown_ = false;
+    leftLit_ = rightLit_ = false;
+    junctions_.clear();
+    if (isLevelScene(index))
+      say("scene " + std::to_string(index) + ": level " + std::to_string(levelOfScene(index)));
+    else
+      say(std::string("scene ") + std::to_string(index) +
+          (index == kMenuScene ? ": menu" : ": start-up"));
+    result_ = isLevelScene(index) ? LevelResult::Undecided : result_;
+  }
+  if (!isLevelScene(index)) return;
+  const content::LevelData& level = levels_[levelOfScene(index) - 1];
+  Object* gmo = s->findAny(content::kGameMaster);
+  GameMaster* gm = gmo ? gmo->get<GameMaster>() : nullptr;
+  if (!gm) return;
+  TrainCollisionScript* h = gm->TrainCollisionScriptScript.get();
+  auto stationName = [&](content::StationRole role) {
+    const content::StationDef* st = level.station(role);
+    return st ? st->name : std::string("?");
+  };
+  if (h) {
+    if (h->TrainStopBoolMulti && !stopMulti_)
+      say("stopped at " + stationName(content::StationRole::Intermediate) +
+          " (exactly 0 in the stop zone)");
+    if (h->TrainStopBool && !stopFinal_)
+      say("stopped at " + stationName(content::StationRole::Final) +
+          " (exactly 0 in the stop zone)");
+    stopMulti_ = h->TrainStopBoolMulti;
+    stopFinal_ = stopFinal_ || h->TrainStopBool;
+    if (h->TrackChangeLefttBool && !leftLit_) say("left arrow lit");
+    if (h->TrackChangeRightBool && !rightLit_) say("right arrow lit");
+    leftLit_ = h->TrackChangeLefttBool;
+    rightLit_ = h->TrackChangeRightBool;
+  }
+  if (Animator* a = gm->TrainEngineAnim.get()) {
+    bool open = a->getBool("DoorOpen");
+    if (open != doorsOpen_) say(open ? "doors open" : "doors closed");
+    doorsOpen_ = open;
+  }
+  for (size_t k = 0; k < gm->TrackChangeObject.size(); ++k) {
+    Object* j = gm->TrackChangeObject[k].get();
+    TrackJunction* tj = j ? j->get<TrackJunction>() : nullptr;
+    bool branch = tj && tj->toBranch();
+    if (junctions_.size() <= k) junctions_.push_back(false);
+    if (branch != junctions_[k])
+      say("junction " + j->name() + (branch ? " switched to the branch" : " switched straight"));
+    junctions_[k] = branch;
+  }
+  if (Object* cross = h ? h->StationCrossUI.get() : nullptr) {
+    if (cross->shownInHierarchy() && !crossed_) say("ran past the station");
+    crossed_ = crossed_ || cross->shownInHierarchy();
+  }
+  if (gm->MissionComplete && gm->MissionComplete->shownInHierarchy() && !completeShown_) {
+    completeShown_ = true;
+    result_ = LevelResult::Completed;
+    PreferenceStore& p = engine_->prefs();
+    int lvl = levelOfScene(index);
+    std::string unlocked =
+        lvl < kLevelCount && p.readInt("UnlockedLevel" + std::to_string(lvl + 1)) == 1
+            ? ", level " + std::to_string(lvl + 1) + " unlocked"
+            : std::string();
+    say("level completed: score " + std::to_string(p.readInt("HighScoreDB")) +
+        ", passengers delivered " + std::to_string(p.readInt("PassDropDB")) + unlocked);
+  }
+  if (gm->MissionFailed && gm->MissionFailed->shownInHierarchy() && !failedShown_) {
+    failedShown_ = true;
+    if (result_ != LevelResult::Completed) result_ = LevelResult::Failed;
+    say("level failed");
+  }
+}
+
+void Session::afterFrame(double runTime) {
+  observe();
+  trace_.afterFrame(*engine_, runTime, engine_->sceneChangedLastFrame());
+}
+
+bool Session::finished(double runTime) const {
+  if (engine_->scenes().quitRequested()) return true;
+  double limit = options_.maxSeconds > 0 ? options_.maxSeconds : 3600;
+  if (runTime >= limit) return true;
+  if (nextInput_ < replay_.size()) return false;
+  int index = engine_->scenes().currentIndex();
+  // A failed level ends the run at once; a completed one too, or, with the
+  // autopilot, once it has left the level by the Next button.
+  if (result_ == LevelResult::Failed) return true;
+  if (result_ == LevelResult::Completed) return !autopilot_ || !isLevelScene(index);
+  return false;
+}
+
+int Session::exitCode() const {
+  return result_ == LevelResult::Completed ? 0 : 1;
+}
+
+void Session::printSummary() {
+  if (result_ == LevelResult::Undecided) say("the level did not end");
+}
+
+int runHeadless(const Options& options) {
+  Session session;
+  std::string error;
+  if (!session.init(options, error)) {
+    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    return 2;
+  }
+  Engine& engine = session.engine();
+  const double start = engine.clock().realTime;
+  for (;;) {
+    double runTime = engine.clock().realTime - start;
+    if (session.finished(runTime)) break;
+    session.beforeFrame(runTime);
+    engine.frame();
+    session.afterFrame(engine.clock().realTime - start);
+  }
+  session.printSummary();
+  return session.exitCode();
+}
+
+}  // namespace cl::app

@@ -1,0 +1,63 @@
+// A run of the game: the engine with its scene table, the level content, the
+// input sources (autopilot, replay), the recording, the trace and the drive
+// log. The headless runner loops over fixed frames; the desktop front end
+// calls beforeFrame/afterFrame around its real-time frames.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autopilot.h"
+#include "app/input_script.h"
+#include "app/options.h"
+#include "app/trace.h"
+#include "content/level_file.h"
+#include "platform/engine.h"
+
+namespace cl::app {
+
+enum class LevelResult { Undecided, Completed, Failed };
+
+class Session {
+ public:
+  Session() = default;
+  ~Session();
+  // Sets everything up and requests the first scene. On bad input returns
+  // false with one error line.
+  bool init(const Options& options, std::string& error);
+  Engine& engine() { return *engine_; }
+
+  // Around every frame: `runTime` is the unscaled time since the run began.
+  void beforeFrame(double runTime);
+  void afterFrame(double runTime);
+  // Headless: the run is over (result decided and nothing more scripted,
+  // quit, or out of time).
+  bool finished(double runTime) const;
+  int exitCode() const;
+  void printSummary();
+
+ private:
+  void say(const std::string& line);
+  void observe();
+
+  Options options_;
+  std::unique_ptr<Engine> engine_;
+  std::vector<content::LevelData> levels_;  // by level number - 1; empty file name: none
+  std::unique_ptr<InputSink> sink_;
+  std::unique_ptr<Autopilot> autopilot_;
+  std::vector<ScriptedInput> replay_;
+  size_t nextInput_ = 0;
+  TraceWriter trace_;
+  LevelResult result_ = LevelResult::Undecided;
+  // Drive log state of the current scene.
+  const void* observed_ = nullptr;
+  bool stopMulti_ = false, stopFinal_ = false, doorsOpen_ = false, crossed_ = false;
+  bool completeShown_ = false, failedShown_ = false, leftLit_ = false, rightLit_ = false;
+  std::vector<bool> junctions_;
+};
+
+// The headless run: exit code 0 completed, 1 failed or undecided, 2 bad input.
+int runHeadless(const Options& options);
+
+}  // namespace cl::app

@@ -1,0 +1,125 @@
+#include "content/level_checker.h"
+
+#include "common/tags.h"
+#include "content/hud_paths.h"
+#include "content/level_builder.h"
+#include "level/game_master.h"
+#include "platform/track.h"
+#include "train/train_collision_script.h"
+#include "train/train_move.h"
+
+namespace cl::content {
+
+namespace {
+
+void walk(Object& o, std::vector<Object*>& out) {
+  out.push_back(&o);
+  for (Object* c : o.children()) walk(*c, out);
+}
+
+template <class T>
+T* findComponent(const std::vector<Object*>& all) {
+  for (Object* o : all)
+    if (T* t = o->get<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> checkLevelScene(const Scene& scene) {
+  std::vector<std::string> problems;
+  auto need = [&](bool ok, const std::string& what) {
+    if (!ok) problems.push_back(what);
+  };
+  std::vector<Object*> all;
+  for (Object* r : scene.roots()) walk(*r, all);
+
+  // Paths the controllers look up (while shown; the check finds them hidden
+  // or not, since the look-ups happen when their panels are shown).
+  for (const char* path : {hud::DrivingPanel, hud::RankShow, hud::RightArrow, hud::LeftArrow})
+    need(scene.findAny(path) != nullptr, std::string("no object at \"") + path + "\"");
+  for (const char* path : {hud::RightArrow, hud::LeftArrow})
+    if (Object* o = scene.findAny(path))
+      need(o->get<Image>() != nullptr, std::string("\"") + path + "\" is not an image");
+
+  GameMaster* gm = findComponent<GameMaster>(all);
+  TrainCollisionScript* handler = findComponent<TrainCollisionScript>(all);
+  TrainMove* move = findComponent<TrainMove>(all);
+  need(gm != nullptr, "no level controller");
+  need(handler != nullptr, "no train event handler");
+  need(move != nullptr, "no train controls");
+  if (!gm || !handler || !move) return problems;
+
+  // The controller's own references.
+  struct Named {
+    bool set;
+    const char* name;
+  };
+  for (const Named& n :
+       {Named{bool(gm->TrainEngineController), "TrainEngineController"},
+        Named{bool(gm->TrainCollisionScriptScript), "TrainCollisionScriptScript"},
+        Named{bool(gm->TrainObj), "TrainObj"},
+        Named{bool(gm->TargetObj), "TargetObj"},
+        Named{bool(gm->KPH), "KPH"},
+        Named{bool(gm->FillKPH), "FillKPH"},
+        Named{bool(gm->DistanceScrolbar), "DistanceScrolbar"},
+        Named{bool(gm->TrackChangeSlider), "TrackChangeSlider"},
+        Named{bool(gm->StationDistance), "StationDistance"},
+        Named{bool(gm->RaceBtnPanel), "RaceBtnPanel"},
+        Named{bool(gm->CloseDoorBtn), "CloseDoorBtn"},
+        Named{bool(gm->OpenDoorBtn), "OpenDoorBtn"},
+        Named{bool(gm->MissionFailed), "MissionFailed"},
+        Named{bool(gm->MissionComplete), "MissionComplete"},
+        Named{bool(gm->PausePanel), "PausePanel"},
+        Named{bool(gm->StationDistinationPoint), "StationDistinationPoint"},
+        Named{bool(gm->TrainEngineAnim) && bool(gm->TrainBuggy1Anim) && bool(gm->TrainBuggy2Anim) &&
+                  bool(gm->TrainBuggy3Anim) && bool(gm->TrainBuggy4Anim),
+              "the five door animators"},
+        Named{bool(move->ScrollbarSize), "TrainMove.ScrollbarSize"},
+        Named{bool(move->TrainManagerScript), "TrainMove.TrainManagerScript"},
+        Named{!move->splineController.empty(), "TrainMove.splineController"},
+        Named{bool(handler->TrainsplineController), "TrainCollisionScript.TrainsplineController"}})
+    need(n.set, std::string("reference ") + n.name + " is empty");
+
+  // Zones present and the references their rules use.
+  int trackChanges = 0;
+  bool intermediate = false, missionFailed = false, speedLimit = false, busy = false,
+       trainCol = false;
+  for (Object* o : all) {
+    const std::string& tag = o->tag();
+    if (tag == tags::TrackChangeLeft || tag == tags::TrackChangeRight) ++trackChanges;
+    intermediate = intermediate || tag == tags::StopPointMulti;
+    missionFailed = missionFailed || tag == tags::MissionFailed;
+    speedLimit = speedLimit || tag == tags::SpeedLimit;
+    busy = busy || tag == tags::TrackBusy;
+    trainCol = trainCol || tag == tags::TrainCol;
+  }
+  need(static_cast<int>(gm->TrackChangeObject.size()) == trackChanges,
+       "the level controller lists " + std::to_string(gm->TrackChangeObject.size()) +
+           " junction objects for " + std::to_string(trackChanges) + " track-change zones");
+  for (size_t k = 0; k < gm->TrackChangeObject.size(); ++k) {
+    Object* j = gm->TrackChangeObject[k].get();
+    TrackJunction* tj = j ? j->get<TrackJunction>() : nullptr;
+    need(tj && tj->configured(),
+         "junction object " + std::to_string(k) + " carries no configured track junction");
+  }
+  if (intermediate)
+    for (const Named& n :
+         {Named{bool(gm->StationDistinationPointMulti), "StationDistinationPointMulti"},
+          Named{bool(gm->MissionFailedColliderMulti), "MissionFailedColliderMulti"},
+          Named{bool(gm->TargetObjMulti), "TargetObjMulti"},
+          Named{bool(gm->ExitCamera0), "ExitCamera0"},
+          Named{bool(gm->MainStaticCamera), "MainStaticCamera"}})
+      need(n.set, std::string("an intermediate stop needs reference ") + n.name);
+  if (missionFailed)
+    need(bool(handler->StationCrossUI), "a \"MissionFailed\" zone needs StationCrossUI");
+  if (speedLimit) need(bool(handler->SpeedLimitUI), "a \"SpeedLimit\" zone needs SpeedLimitUI");
+  if (busy) need(bool(handler->TrackBusyUI), "a \"TrackBusy\" zone needs TrackBusyUI");
+  if (trainCol)
+    need(handler->Metal_effectPrefab && handler->MetalEffectPos && handler->DupPlayerTrainPos &&
+             handler->TrainManager,
+         "a \"trainCol\" body needs the crash effect, its place, the wreck double and the train");
+  return problems;
+}
+
+}  // namespace cl::content
