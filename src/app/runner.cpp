@@ -228,6 +228,7 @@ void Session::observe() {
   if (gm->MissionComplete && gm->MissionComplete->shownInHierarchy() && !completeShown_) {
     completeShown_ = true;
     result_ = LevelResult::Completed;
+    decidedAt_ = engine_->clock().realTime;
     PreferenceStore& p = engine_->prefs();
     int lvl = levelOfScene(index);
     std::string unlocked =
@@ -239,7 +240,10 @@ void Session::observe() {
   }
   if (gm->MissionFailed && gm->MissionFailed->shownInHierarchy() && !failedShown_) {
     failedShown_ = true;
-    if (result_ != LevelResult::Completed) result_ = LevelResult::Failed;
+    if (result_ != LevelResult::Completed) {
+      result_ = LevelResult::Failed;
+      decidedAt_ = engine_->clock().realTime;
+    }
     say("level failed");
   }
 }
@@ -257,13 +261,20 @@ bool Session::finished(double runTime) const {
   int index = engine_->scenes().currentIndex();
   // A failed level ends the run at once; a completed one too, or, with the
   // autopilot, once it has left the level by the Next button.
-  if (result_ == LevelResult::Failed) return true;
-  if (result_ == LevelResult::Completed) return !autopilot_ || !isLevelScene(index);
-  return false;
+  // The end stays on screen for a second, then the run stops; with the
+  // autopilot, a completed level ends when it has left by the Next button.
+  if (result_ == LevelResult::Undecided) return false;
+  if (result_ == LevelResult::Completed && autopilot_) return !isLevelScene(index);
+  return runTime - decidedAt_ >= 1.0;
 }
 
 int Session::exitCode() const {
   return result_ == LevelResult::Completed ? 0 : 1;
+}
+
+void Session::finish(double runTime) {
+  trace_.finish(*engine_, runTime);
+  std::fflush(stdout);
 }
 
 void Session::printSummary() {
@@ -287,6 +298,7 @@ int runHeadless(const Options& options) {
     session.afterFrame(engine.clock().realTime - start);
   }
   session.printSummary();
+  session.finish(engine.clock().realTime - start);
   return session.exitCode();
 }
 

@@ -36,6 +36,8 @@ class Session {
   bool finished(double runTime) const;
   int exitCode() const;
   void printSummary();
+  // The run is over: the trace's last line.
+  void finish(double runTime);
 
  private:
   void say(const std::string& line);
@@ -50,6 +52,7 @@ class Session {
   size_t nextInput_ = 0;
   TraceWriter trace_;
   LevelResult result_ = LevelResult::Undecided;
+  double decidedAt_ = 0;
   // Drive log state of the current scene.
   const void* observed_ = nullptr;
   bool stopMulti_ = false, stopFinal_ = false, doorsOpen_ = false, crossed_ = false;

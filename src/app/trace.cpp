@@ -62,7 +62,13 @@ void TraceWriter::afterFrame(Engine& engine, double runTime, bool sceneChanged) 
   }
 }
 
+void TraceWriter::finish(Engine& engine, double runTime) {
+  if (out_ && lastFrame_ != engine.clock().frame) write(engine, runTime);
+  if (out_) std::fflush(out_);
+}
+
 void TraceWriter::write(Engine& engine, double runTime) {
+  lastFrame_ = engine.clock().frame;
   char buf[128];
   const GameClock& c = engine.clock();
   std::snprintf(buf, sizeof buf,

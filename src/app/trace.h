@@ -2,6 +2,7 @@
 // time and at every scene change, with the probed objects' state.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class TraceWriter {
             std::string& error);
   // Called after every frame with the run's unscaled time.
   void afterFrame(Engine& engine, double runTime, bool sceneChanged);
+  // The last line of a run, unless this frame was just traced.
+  void finish(Engine& engine, double runTime);
   bool isOpen() const { return out_ != nullptr; }
 
  private:
@@ -27,6 +30,7 @@ class TraceWriter {
   std::vector<std::string> probes_;
   double every_ = 0.5;
   double next_ = 0;
+  uint64_t lastFrame_ = ~0ull;
   std::string line_;
 };
 

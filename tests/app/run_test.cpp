@@ -1,0 +1,239 @@
+// Whole runs of level 1 through the headless runner the command line uses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/input_script.h"
+#include "app/options.h"
+#include "app/runner.h"
+#include "platform/preferences.h"
+
+namespace cl::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("cl-run-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const char* name) const { return (dir / name).string(); }
+
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"commuter-line", "--headless", "--quiet", "--level", "1",
+                               "--data-dir", path("data")});
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    Options o;
+    std::string error;
+    EXPECT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
+    return runHeadless(o);
+  }
+
+  static std::string slurp(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void write(const char* name, const std::string& text) { std::ofstream(path(name)) << text; }
+
+  // The trace lines whose probe at `probe` shows `shown`.
+  static std::vector<std::string> lines(const std::string& trace) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  static double field(const std::string& line, const char* key) {
+    size_t at = line.find(std::string("\"") + key + "\":");
+    return at == std::string::npos ? -1 : std::stod(line.substr(at + std::strlen(key) + 3));
+  }
+  static bool probeShown(const std::string& line, const std::string& probe) {
+    size_t at = line.find("\"" + probe + "\":{\"shown\":");
+    return at != std::string::npos && line.compare(at + probe.size() + 12, 4, "true") == 0;
+  }
+};
+
+const char* kProbes[] = {"--probe", "Canvas/PanelRaceBtnsPanel/Speed",
+                         "--probe", "Canvas/PanelRaceBtnsPanel/Distance",
+                         "--probe", "Canvas/MissionFailed",
+                         "--probe", "Canvas/StationCrossUI",
+                         "--probe", "Canvas/MissionComplete"};
+
+std::vector<std::string> withProbes(std::vector<std::string> args) {
+  for (const char* p : kProbes) args.push_back(p);
+  return args;
+}
+
+TEST_F(Run, TheAutopilotCompletesLevelOneAndTheStoreKeepsTheProgress) {
+  EXPECT_EQ(run({"--autopilot"}), 0);
+  auto store = PreferenceStore::open(path("data") + "/" + PreferenceStore::kFileName, nullptr);
+  EXPECT_EQ(store->readInt("HighScoreDB"), 300);
+  EXPECT_EQ(store->readInt("PassDropDB"), 12);
+  EXPECT_EQ(store->readInt("UnlockedLevel2"), 1);
+  EXPECT_EQ(store->readInt("Next"), 2);  // left by the Next button
+}
+
+TEST_F(Run, ARecordedRunReplayedGivesTheSameTraceByteForByte) {
+  ASSERT_EQ(run(withProbes({"--autopilot", "--record", path("drive.txt"), "--trace",
+                            path("first.jsonl"), "--trace-every", "0.25"})),
+            0);
+  fs::remove_all(dir / "data");
+  ASSERT_EQ(run(withProbes({"--replay", path("drive.txt"), "--trace", path("second.jsonl"),
+                            "--trace-every", "0.25"})),
+            0);
+  std::string first = slurp(path("first.jsonl")), second = slurp(path("second.jsonl"));
+  EXPECT_GT(first.size(), 10000u);
+  EXPECT_TRUE(first == second);
+}
+
+// Close the doors, full throttle, never brake: the train runs past the
+// intermediate station.
+const char* kRunPast =
+    "# run past Rydalmere\n"
+    "1.0 click Canvas/CloseDoor\n"
+    "1.1 set Canvas/PanelRaceBtnsPanel/Throttle 0.9\n";
+
+TEST_F(Run, RunningPastTheStationFailsSixAndAHalfSecondsLater) {
+  write("past.txt", kRunPast);
+  EXPECT_EQ(run(withProbes({"--replay", path("past.txt"), "--trace", path("t.jsonl"),
+                            "--trace-every", "0.05"})),
+            1);
+  auto trace = lines(slurp(path("t.jsonl")));
+  double crossed = -1, failed = -1;
+  for (const std::string& l : trace) {
+    if (crossed < 0 && probeShown(l, "Canvas/StationCrossUI")) crossed = field(l, "t");
+    if (failed < 0 && probeShown(l, "Canvas/MissionFailed")) failed = field(l, "t");
+  }
+  ASSERT_GT(crossed, 0);
+  ASSERT_GT(failed, 0);
+  EXPECT_NEAR(failed - crossed, 6.5, 0.1);
+  // The clock stands still once the panel is up (the run shows it a second).
+  EXPECT_GT(field(trace.back(), "run_t") - field(trace[trace.size() - 5], "run_t"), 0.15);
+  EXPECT_EQ(field(trace.back(), "t"), field(trace[trace.size() - 5], "t"));
+}
+
+TEST_F(Run, LeavingAtTheWrongJunctionFails) {
+  // The autopilot's own drive, with the track-switch lever left alone.
+  ASSERT_EQ(run({"--autopilot", "--record", path("drive.txt")}), 0);
+  std::istringstream in(slurp(path("drive.txt")));
+  std::string kept;
+  for (std::string l; std::getline(in, l);)
+    if (l.find("TrackSwitch") == std::string::npos) kept += l + "\n";
+  write("wrong.txt", kept);
+  fs::remove_all(dir / "data");
+  EXPECT_EQ(run({"--replay", path("wrong.txt")}), 1);
+  auto store = PreferenceStore::open(path("data") + "/" + PreferenceStore::kFileName, nullptr);
+  EXPECT_EQ(store->readInt("UnlockedLevel2"), 0);
+}
+
+TEST_F(Run, PauseHoldsTheTrain) {
+  write("pause.txt", std::string(kRunPast) +
+                         "10 click Canvas/PanelRaceBtnsPanel/Pause\n"
+                         "40 click Canvas/PausePanel/Resume\n");
+  run(withProbes(
+      {"--replay", path("pause.txt"), "--trace", path("t.jsonl"), "--max-seconds", "41"}));
+  auto trace = lines(slurp(path("t.jsonl")));
+  std::string at12, at39;
+  for (const std::string& l : trace) {
+    double rt = field(l, "run_t");
+    if (at12.empty() && rt >= 12) at12 = l;
+    if (at39.empty() && rt >= 39) at39 = l;
+  }
+  ASSERT_FALSE(at39.empty());
+  // 27 s of pause move the game clock by under 3 ms and the train not at all
+  // on the display.
+  EXPECT_LT(field(at39, "t") - field(at12, "t"), 0.003);
+  auto text = [](const std::string& l, const char* probe) {
+    size_t at = l.find(std::string(probe) + "\":{\"shown\":true,\"text\":\"");
+    return at == std::string::npos ? std::string() : l.substr(at + std::strlen(probe) + 25, 3);
+  };
+  EXPECT_EQ(text(at12, "Speed"), text(at39, "Speed"));
+  EXPECT_NE(text(at12, "Speed"), "000");
+}
+
+TEST_F(Run, RestartReloadsTheLevelWithEveryFlagCleared) {
+  write("restart.txt", std::string(kRunPast) + "70 click Canvas/MissionFailed/Restart\n");
+  run(withProbes(
+      {"--replay", path("restart.txt"), "--trace", path("t.jsonl"), "--max-seconds", "75"}));
+  auto trace = lines(slurp(path("t.jsonl")));
+  ASSERT_FALSE(trace.empty());
+  const std::string& last = trace.back();
+  EXPECT_FALSE(probeShown(last, "Canvas/MissionFailed"));
+  EXPECT_FALSE(probeShown(last, "Canvas/StationCrossUI"));
+  EXPECT_EQ(field(last, "scene"), 2);
+  // The clock runs again at rate 1 in the new level.
+  EXPECT_NEAR(field(last, "t") - field(trace[trace.size() - 2], "t"), 0.5, 0.02);
+  EXPECT_NE(last.find("\"Canvas/PanelRaceBtnsPanel/Speed\":{\"shown\":false,\"text\":\"000\""),
+            std::string::npos);
+}
+
+TEST_F(Run, BadInputFilesGetTheirError) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"1.0 tap Canvas/CloseDoor\n",
+       ":1: expected an ACTION (click, press, release, set, key-down or key-up), got \"tap\""},
+      {"# ok\nsoon click Canvas/CloseDoor\n", ":2: expected SECONDS"},
+      {"1 set Canvas/PanelRaceBtnsPanel/Throttle\n", ":1: expected a VALUE after the path of set"},
+      {"1 set Canvas/PanelRaceBtnsPanel/Throttle high\n", ":1: expected a number as VALUE"},
+      {"1 key-down Escape\n", ":1: expected a key name"},
+      {"1 click\n", ":1: expected a scene PATH after click"},
+      {"2 click A\n1 click B\n", ":2: expected times in order"},
+      {"1 click A B\n", ":1: unexpected \"B\""},
+  };
+  for (const Case& c : cases) {
+    write("bad.txt", c.text);
+    std::vector<ScriptedInput> inputs;
+    std::string error;
+    EXPECT_FALSE(readInputScript(path("bad.txt"), inputs, error));
+    EXPECT_EQ(error.rfind(path("bad.txt"), 0), 0u) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+  write("bad.txt", "1 tap X\n");
+  EXPECT_EQ(run({"--replay", path("bad.txt")}), 2);
+}
+
+TEST(Options, BadOptionsNameTheOptionAndWhatWasExpected) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* expected;
+  } cases[] = {
+      {{"x", "--level", "21"}, "option --level: expected a level number 1 to 20, got \"21\""},
+      {{"x", "--level"}, "option --level: expected a level number 1 to 20 after it"},
+      {{"x", "--seed", "-3"}, "option --seed: expected a whole number"},
+      {{"x", "--trace-every", "0"}, "option --trace-every: expected a number of seconds above 0"},
+      {{"x", "--probe", "Canvas"}, "option --probe: needs --trace FILE"},
+      {{"x", "--fly"}, "unknown option \"--fly\""},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(parseOptions(static_cast<int>(c.args.size()), c.args.data(), o, error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+  Options o;
+  std::string error;
+  const char* good[] = {"x",          "--headless", "--level", "1", "--autopilot", "--seed", "9",
+                        "--data-dir", "/tmp/d",     "--trace", "t", "--probe",     "A/B"};
+  EXPECT_TRUE(parseOptions(13, good, o, error)) << error;
+  EXPECT_EQ(o.level, 1);
+  EXPECT_EQ(o.seed, 9u);
+  EXPECT_EQ(o.probes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace cl::app
