@@ -123,8 +123,12 @@ void Autopilot::step(double runTime) {
       break;
     }
     case Phase::Braking:
-      // The door button may linger from the last station; open only at rest.
-      if (speed == 0.0f && shown(hud::OpenDoor)) {
+      // The door button may linger from the last station: open only once the
+      // train has stood still a moment, so that this stop has registered.
+      if (speed != 0.0f) restSince_ = -1;
+      if (speed == 0.0f && restSince_ < 0) restSince_ = engine_.clock().gameTime;
+      if (restSince_ >= 0 && engine_.clock().gameTime - restSince_ >= 0.1 && shown(hud::OpenDoor)) {
+        restSince_ = -1;
         input(InputAction::Click, hud::OpenDoor, runTime);
         ++nextStop_;
         phase_ = Phase::AtStation;

@@ -44,6 +44,7 @@ class Autopilot {
   bool brakeHeld_ = false;
   bool switchHeld_ = false;
   float lever_ = -1;
+  double restSince_ = -1;
 };
 
 }  // namespace cl::app
