@@ -525,21 +525,7 @@ void Scene::detachFromParentList(Object& o) {
   if (it != list.end()) list.erase(it);
 }
 
-void Scene::teardown(Object& o) {
-  for (auto& c : o.components_) {
-    if (c->active_) {
-      c->active_ = false;
-      c->onDisable();
-    }
-    if (c->created_ && !c->destroyed_) c->onDestroy();
-    c->destroyed_ = true;
-    stopSequencesOf(*c);
-  }
-  for (Object* child : std::vector<Object*>(o.children_)) teardown(*child);
-}
-
-void Scene::destroyNow(Object& o) {
-  for (Object* child : std::vector<Object*>(o.children_)) destroyNow(*child);
+void Scene::retireComponents(Object& o) {
   for (auto& c : o.components_) {
     if (c->active_) {
       c->active_ = false;
@@ -550,6 +536,16 @@ void Scene::destroyNow(Object& o) {
     stopSequencesOf(*c);
     if (c->created_) compactComponents_ = true;
   }
+}
+
+void Scene::teardown(Object& o) {
+  retireComponents(o);
+  for (Object* child : std::vector<Object*>(o.children_)) teardown(*child);
+}
+
+void Scene::destroyNow(Object& o) {
+  for (Object* child : std::vector<Object*>(o.children_)) destroyNow(*child);
+  retireComponents(o);
   for (auto& s : systems_) s->objectDestroyed(o);
   detachFromParentList(o);
   if (compactComponents_)

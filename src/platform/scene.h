@@ -370,6 +370,8 @@ class Scene {
   void stopSequencesOf(const Component& c);
   void destroyNow(Object& o);
   void teardown(Object& o);
+  // Disable and destroy hooks of an object's components; they go quiet.
+  void retireComponents(Object& o);
   void detachFromParentList(Object& o);
   double gameTime() const;
   double realTime() const;
