@@ -93,6 +93,7 @@ struct ColliderRec {
   bool trigger = false;
   bool inWorld = false;
   int group = 0;
+  size_t standaloneSlot = 0;  // in WorldImpl::standalone
   std::unique_ptr<btCollisionShape> shape;
   // Static colliders and triggers are objects of their own; a body's solid
   // colliders are children of its compound shape.
@@ -115,13 +116,19 @@ struct WheelRec {
   Object* object = nullptr;
   BodyRec* body = nullptr;
   size_t slot = 0;
-  int index = -1;  // in the body's vehicle
+  int index = -1;  // in the body's vehicle and its wheel states
   bool pending = true;
+};
+
+// What a wheel reports, kept with its car's other wheels, and the inputs its
+// suspension tuning was last worked out from.
+struct WheelState {
   bool grounded = false;
   float rpm = 0.0f;
   WheelHit hit;  // its object is filled from `ground` when read
   Ref<Object> ground;
   Vec3 centerWorld;
+  float tunedFor[7] = {};
 };
 
 struct BodyRec {
@@ -143,8 +150,9 @@ struct BodyRec {
   std::vector<ColliderRec*> solids;  // compound child i is solids[i]
   std::vector<ColliderRec*> triggers;
   std::vector<WheelRec*> wheels;  // vehicle wheel i is wheels[i]
-  Pose lastWritten;               // dynamic: the object's pose written after the last step
-  btTransform sweepPrev;          // the transform at the previous step, for sweeps
+  std::vector<WheelState> wheelStates;
+  Pose lastWritten;       // dynamic: the object's pose written after the last step
+  btTransform sweepPrev;  // the transform at the previous step, for sweeps
   ~BodyRec();
 };
 
@@ -165,6 +173,7 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<WheelRec>> wheels;
+  std::vector<ColliderRec*> standalone;  // static colliders and triggers
   uint32_t nextId = 1;
   bool structureDirty = false;
   uint64_t steps = 0;
@@ -212,10 +221,9 @@ struct WorldImpl {
   void applyWheelInputs(BodyRec& b);
   void readWheelOutputs(BodyRec& b);
   void flushStructure();
-  void checkChanges();
   void preSync(float dt);
   void postSync();
-  void sweepFastMovers();
+  void sweepFastMovers(BodyRec& b);
   void addHit(ColliderRec& x, ColliderRec& y, bool solid, const btManifoldPoint* pt, bool xIsBody0);
   void collectEvents();
   void deliver();
@@ -373,7 +381,11 @@ struct Query final : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     if (!(proxy->m_collisionFilterGroup & kSolidGroups)) return true;
     auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (co == ignore) return true;
+    if (co != ignore) test(co);
+    return true;
+  }
+
+  void test(const btCollisionObject* co) {
     const btCollisionShape& s = *co->getCollisionShape();
     const btTransform& t = co->getWorldTransform();
     btVector3 n;
@@ -388,7 +400,6 @@ struct Query final : btBroadphaseRayCallback {
       const float h = shape(s, t, from, dir, best, n);
       if (h >= 0.0f && h < best) take(co, -1, h, n);
     }
-    return true;
   }
 
   void take(const btCollisionObject* co, int i, float t, const btVector3& n) {
@@ -408,9 +419,18 @@ struct Query final : btBroadphaseRayCallback {
 class CarRaycaster final : public btVehicleRaycaster {
  public:
   CarRaycaster(btCollisionWorld& world, const btCollisionObject& chassis, int wheels)
-      : world_(world), chassis_(chassis), hitObject_(wheels, nullptr), hitChild_(wheels, -1) {}
+      : world_(world), chassis_(chassis), hitObject_(wheels, nullptr), hitChild_(wheels, -1) {
+    candidates_.reserve(16);
+  }
 
-  void beginStep() { next_ = 0; }
+  // Gathers, with one broadphase query, what any of the car's wheel rays
+  // (within the box from lo to hi) could meet this step.
+  void beginStep(const btVector3& lo, const btVector3& hi) {
+    next_ = 0;
+    candidates_.clear();
+    Gather g{candidates_, &chassis_};
+    world_.getBroadphase()->aabbTest(lo, hi, g);
+  }
   const btCollisionObject* hitObject(int i) const { return hitObject_[i]; }
   int hitChild(int i) const { return hitChild_[i]; }
 
@@ -419,7 +439,7 @@ class CarRaycaster final : public btVehicleRaycaster {
     const btVector3 span = to - from;
     const float length = span.length();
     rays::Query q(from, span / length, length, &chassis_);
-    world_.getBroadphase()->rayTest(from, to, q);
+    for (const btCollisionObject* co : candidates_) q.test(co);
     const int slot = next_++;
     if (slot < static_cast<int>(hitObject_.size())) {
       hitObject_[slot] = q.object;
@@ -433,8 +453,21 @@ class CarRaycaster final : public btVehicleRaycaster {
   }
 
  private:
+  struct Gather final : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>& out;
+    const btCollisionObject* self;
+    Gather(std::vector<const btCollisionObject*>& o, const btCollisionObject* s)
+        : out(o), self(s) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if ((proxy->m_collisionFilterGroup & kSolidGroups) && co != self) out.push_back(co);
+      return true;
+    }
+  };
+
   btCollisionWorld& world_;
   const btCollisionObject& chassis_;
+  std::vector<const btCollisionObject*> candidates_;
   std::vector<const btCollisionObject*> hitObject_;
   std::vector<int> hitChild_;
   int next_ = 0;
@@ -461,18 +494,40 @@ class CarVehicle final : public btRaycastVehicle {
   CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster)
       : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
 
+  // Bullet's vehicle step without the wheels' visual transforms and
+  // rotation bookkeeping (the rate comes from readWheelOutputs): rays,
+  // suspension, then the tyres.
   void updateVehicle(btScalar step) override {
-    raycaster_->beginStep();
-    btRaycastVehicle::updateVehicle(step);
+    btRigidBody& chassis = *getRigidBody();
+    const btTransform& t = chassis.getCenterOfMassTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < getNumWheels(); ++i) {
+      const btWheelInfo& w = m_wheelInfo[i];
+      const btVector3 top = t(w.m_chassisConnectionPointCS);
+      const btVector3 bottom = top + t.getBasis() * w.m_wheelDirectionCS *
+                                         (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(top);
+      lo.setMin(bottom);
+      hi.setMax(top);
+      hi.setMax(bottom);
+    }
+    raycaster_->beginStep(lo, hi);
+    for (int i = 0; i < getNumWheels(); ++i) rayCast(m_wheelInfo[i]);
+    updateSuspension(step);
+    const btVector3 com = chassis.getCenterOfMassPosition();
+    for (int i = 0; i < getNumWheels(); ++i) {
+      const btWheelInfo& w = m_wheelInfo[i];
+      const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
+      chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * force * step,
+                           w.m_raycastInfo.m_contactPointWS - com);
+    }
+    updateFriction(step);
   }
 
   void updateFriction(btScalar dt) override {
     const int n = getNumWheels();
     if (n == 0) return;
-    forward_.resize(n);
-    axle_.resize(n);
-    forwardImpulse_.assign(n, 0.0f);
-    sideImpulse_.assign(n, 0.0f);
+    tyres_.assign(n, Tyre{});
     btRigidBody& chassis = *getRigidBody();
     const btVector3 com = chassis.getCenterOfMassPosition();
 
@@ -496,8 +551,8 @@ class CarVehicle final : public btRaycastVehicle {
       const btVector3& at = w.m_raycastInfo.m_contactPointWS;
       const btVector3 dir = rollingDirection(chassis, w.m_steering, normal);
       const btVector3 axle = dir.cross(normal).normalized();
-      forward_[i] = dir;
-      axle_[i] = axle;
+      tyres_[i].forward = dir;
+      tyres_[i].axle = axle;
       const btVector3 vel = chassis.getVelocityInLocalPoint(at - com);
       const btScalar roll = dir.dot(vel);
       const btScalar slip = axle.dot(vel);
@@ -509,13 +564,13 @@ class CarVehicle final : public btRaycastVehicle {
       // The impulse that would stop the rolling, shared among the wheels.
       const btScalar stopRoll = rollDenom > 0.0f ? -roll / rollDenom / onGround : 0.0f;
       // Sideways: remove a share of the slip at the contact, as Bullet does.
-      sideImpulse_[i] = slipDenom > 0.0f ? -kSideDamping * slip / slipDenom : 0.0f;
+      tyres_[i].sideImpulse = slipDenom > 0.0f ? -kSideDamping * slip / slipDenom : 0.0f;
       const btScalar drive = w.m_engineForce * dt;
       const btScalar brake = w.m_brake * dt;
-      forwardImpulse_[i] = drive + std::clamp(stopRoll - drive, -brake, brake);
+      tyres_[i].forwardImpulse = drive + std::clamp(stopRoll - drive, -brake, brake);
       // Friction circle, as Bullet: the rolling impulse counts half.
-      const btScalar x = forwardImpulse_[i] * 0.5f;
-      const btScalar y = sideImpulse_[i];
+      const btScalar x = tyres_[i].forwardImpulse * 0.5f;
+      const btScalar y = tyres_[i].sideImpulse;
       const btScalar sq = x * x + y * y;
       if (sq > grip * grip) {
         sliding = true;
@@ -524,9 +579,9 @@ class CarVehicle final : public btRaycastVehicle {
     }
     if (sliding)
       for (int i = 0; i < n; ++i)
-        if (sideImpulse_[i] != 0.0f && m_wheelInfo[i].m_skidInfo < 1.0f) {
-          forwardImpulse_[i] *= m_wheelInfo[i].m_skidInfo;
-          sideImpulse_[i] *= m_wheelInfo[i].m_skidInfo;
+        if (tyres_[i].sideImpulse != 0.0f && m_wheelInfo[i].m_skidInfo < 1.0f) {
+          tyres_[i].forwardImpulse *= m_wheelInfo[i].m_skidInfo;
+          tyres_[i].sideImpulse *= m_wheelInfo[i].m_skidInfo;
         }
 
     const btVector3 up = chassis.getWorldTransform().getBasis().getColumn(getUpAxis());
@@ -534,11 +589,12 @@ class CarVehicle final : public btRaycastVehicle {
       btWheelInfo& w = m_wheelInfo[i];
       if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
       btVector3 rel = w.m_raycastInfo.m_contactPointWS - com;
-      if (forwardImpulse_[i] != 0.0f) chassis.applyImpulse(forward_[i] * forwardImpulse_[i], rel);
-      if (sideImpulse_[i] != 0.0f) {
+      if (tyres_[i].forwardImpulse != 0.0f)
+        chassis.applyImpulse(tyres_[i].forward * tyres_[i].forwardImpulse, rel);
+      if (tyres_[i].sideImpulse != 0.0f) {
         // Sideways grip acts higher up, which keeps the body from rolling over.
         rel -= up * (up.dot(rel) * (1.0f - w.m_rollInfluence));
-        chassis.applyImpulse(axle_[i] * sideImpulse_[i], rel);
+        chassis.applyImpulse(tyres_[i].axle * tyres_[i].sideImpulse, rel);
       }
     }
   }
@@ -583,8 +639,11 @@ class CarVehicle final : public btRaycastVehicle {
   static constexpr btScalar kSideDamping = 0.2f;
   static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
   CarRaycaster* raycaster_;
-  std::vector<btVector3> forward_, axle_;
-  std::vector<btScalar> forwardImpulse_, sideImpulse_;
+  struct Tyre {
+    btVector3 forward{0, 0, 1}, axle{1, 0, 0};
+    btScalar forwardImpulse = 0, sideImpulse = 0;
+  };
+  std::vector<Tyre> tyres_;
 };
 
 BodyRec::~BodyRec() = default;
@@ -669,7 +728,6 @@ void WorldImpl::removeBody(BodyRec* b) {
   for (WheelRec* w : b->wheels) {
     w->body = nullptr;
     w->index = -1;
-    w->grounded = false;
     w->pending = true;
   }
   b->solids.clear();
@@ -711,7 +769,6 @@ void WorldImpl::detachWheel(WheelRec& w) {
   }
   w.body = nullptr;
   w.index = -1;
-  w.grounded = false;
 }
 
 void WorldImpl::removeWheel(WheelRec* w) {
@@ -735,6 +792,12 @@ void WorldImpl::detachCollider(ColliderRec& c) {
     if (c.inWorld) world->removeCollisionObject(c.standalone.get());
     c.standalone.reset();
     c.inWorld = false;
+    const size_t slot = c.standaloneSlot;
+    if (slot != standalone.size() - 1) {
+      standalone[slot] = standalone.back();
+      standalone[slot]->standaloneSlot = slot;
+    }
+    standalone.pop_back();
   }
   if (BodyRec* b = c.body) {
     auto& triggers = b->triggers;
@@ -881,6 +944,8 @@ void WorldImpl::placeCollider(ColliderRec& c) {
   c.group = group;
   c.standalone = std::move(co);
   c.inWorld = true;
+  c.standaloneSlot = standalone.size();
+  standalone.push_back(&c);
 }
 
 void WorldImpl::placeWheel(WheelRec& w) {
@@ -990,41 +1055,19 @@ void WorldImpl::flushStructure() {
     if (b->rebuild) rebuildBody(*b);
 }
 
-void WorldImpl::checkChanges() {
-  for (auto& c : colliders)
-    if (!c->pending && shapeChanged(*c)) {
-      c->pending = true;
-      structureDirty = true;
-    }
-  for (auto& bp : bodies) {
-    BodyRec& b = *bp;
-    const Rigidbody& rc = *b.comp;
-    if (rc.isKinematic != b.kinematic || rc.mass != b.builtMass) {
-      b.rebuild = true;
+// -------------------------------------------------------------------- step
+
+// One pass over the standalone colliders and one over the bodies before the
+// step: field changes are noticed, poses read in, wheels pushed. Structural
+// changes found on the way are applied once the passes are done.
+void WorldImpl::preSync(float dt) {
+  for (ColliderRec* cp : standalone) {
+    ColliderRec& c = *cp;
+    if (shapeChanged(c)) {
+      c.pending = true;
       structureDirty = true;
       continue;
     }
-    if (!b.rb) continue;
-    if (rc.useGravity != b.builtGravity) {
-      b.builtGravity = rc.useGravity;
-      b.rb->setFlags(rc.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
-      b.rb->setGravity(rc.useGravity ? world->getGravity() : btVector3(0, 0, 0));
-      b.rb->activate(true);
-    }
-    if (rc.drag != b.builtDrag || rc.angularDrag != b.builtAngularDrag) {
-      b.builtDrag = rc.drag;
-      b.builtAngularDrag = rc.angularDrag;
-      b.rb->setDamping(std::clamp(rc.drag, 0.0f, 1.0f), std::clamp(rc.angularDrag, 0.0f, 1.0f));
-    }
-  }
-}
-
-// -------------------------------------------------------------------- step
-
-void WorldImpl::preSync(float dt) {
-  for (auto& cp : colliders) {
-    ColliderRec& c = *cp;
-    if (!c.standalone) continue;
     Pose p = poseOf(*c.object);
     if (c.body) {
       c.standalone->setWorldTransform(colliderWorld(c, p));
@@ -1036,7 +1079,28 @@ void WorldImpl::preSync(float dt) {
   }
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
+    const Rigidbody& rc = *b.comp;
     btRigidBody& rb = *b.rb;
+    if (rc.isKinematic != b.kinematic || rc.mass != b.builtMass) {
+      b.rebuild = true;
+      structureDirty = true;
+    }
+    for (ColliderRec* sp : b.solids)
+      if (shapeChanged(*sp)) {
+        sp->pending = true;
+        structureDirty = true;
+      }
+    if (rc.useGravity != b.builtGravity) {
+      b.builtGravity = rc.useGravity;
+      rb.setFlags(rc.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+      rb.setGravity(rc.useGravity ? world->getGravity() : btVector3(0, 0, 0));
+      rb.activate(true);
+    }
+    if (rc.drag != b.builtDrag || rc.angularDrag != b.builtAngularDrag) {
+      b.builtDrag = rc.drag;
+      b.builtAngularDrag = rc.angularDrag;
+      rb.setDamping(std::clamp(rc.drag, 0.0f, 1.0f), std::clamp(rc.angularDrag, 0.0f, 1.0f));
+    }
     Pose p = poseOf(*b.object);
     btTransform t = toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.com));
     if (b.kinematic) {
@@ -1058,21 +1122,28 @@ void WorldImpl::preSync(float dt) {
       b.vehicle->updateVehicle(dt);
     }
   }
+  // A rebuilt body keeps its velocity, so the wheels' push survives.
+  flushStructure();
 }
 
+// One pass over the bodies after the step: poses out, wheel results, and the
+// sweeps of fast movers (their hits join the step's events).
 void WorldImpl::postSync() {
+  hits.clear();
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
-    if (b.kinematic || !b.rb->isActive()) continue;
-    const btTransform& t = b.rb->getWorldTransform();
-    Quat q = toQuat(t.getRotation()).normalized();
-    Vec3 p = toVec(t.getOrigin()) - q.rotate(b.com);
-    b.object->setPosition(p);
-    b.object->setRotation(q);
-    b.lastWritten = poseOf(*b.object);
+    if (!b.rb->isActive()) continue;
+    if (!b.kinematic) {
+      const btTransform& t = b.rb->getWorldTransform();
+      Quat q = toQuat(t.getRotation()).normalized();
+      Vec3 p = toVec(t.getOrigin()) - q.rotate(b.com);
+      b.object->setPosition(p);
+      b.object->setRotation(q);
+      b.lastWritten = poseOf(*b.object);
+    }
+    if (b.vehicle) readWheelOutputs(b);
+    sweepFastMovers(b);
   }
-  for (auto& bp : bodies)
-    if (bp->vehicle) readWheelOutputs(*bp);
 }
 
 // Collects every trigger volume that a swept collider passed through.
@@ -1103,10 +1174,8 @@ struct WorldImpl::SweepCollector final : btCollisionWorld::ConvexResultCallback 
   }
 };
 
-void WorldImpl::sweepFastMovers() {
-  for (auto& bp : bodies) {
-    BodyRec& b = *bp;
-    if (!b.rb->isActive()) continue;
+void WorldImpl::sweepFastMovers(BodyRec& b) {
+  {
     const btTransform& now = b.rb->getWorldTransform();
     const int group = b.kinematic ? kKinematicSolid : kDynamicSolid;
     if (!b.solids.empty() && b.minExtent > 0.0f &&
@@ -1160,7 +1229,6 @@ void WorldImpl::addHit(ColliderRec& x, ColliderRec& y, bool solid, const btManif
 }
 
 void WorldImpl::collectEvents() {
-  hits.clear();
   btDispatcher& d = *world->getDispatcher();
   const int manifolds = d.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -1176,8 +1244,6 @@ void WorldImpl::collectEvents() {
       addHit(*r0, *r1, solid, &pt, true);
     }
   }
-  sweepFastMovers();
-
   std::sort(hits.begin(), hits.end(), [](const Hit& l, const Hit& r) { return l.key < r.key; });
   // Merge the hits of one pair (several manifold points, a sweep).
   size_t out = 0;
@@ -1345,10 +1411,11 @@ uint64_t WorldImpl::hash() const {
     mixVec(b->rb->getLinearVelocity());
     mixVec(b->rb->getAngularVelocity());
   }
-  for (auto& w : wheels) {
-    mix(&w->rpm, sizeof w->rpm);
-    mix(&w->grounded, sizeof w->grounded);
-  }
+  for (auto& b : bodies)
+    for (const WheelState& w : b->wheelStates) {
+      mix(&w.rpm, sizeof w.rpm);
+      mix(&w.grounded, sizeof w.grounded);
+    }
   return h;
 }
 
@@ -1356,6 +1423,7 @@ uint64_t WorldImpl::hash() const {
 
 void WorldImpl::buildVehicle(BodyRec& b) {
   const int n = static_cast<int>(b.wheels.size());
+  b.wheelStates.assign(n, WheelState{});
   b.raycaster = std::make_unique<CarRaycaster>(*world, *b.rb, n);
   btRaycastVehicle::btVehicleTuning tuning;
   b.vehicle = std::make_unique<CarVehicle>(tuning, b.rb.get(), b.raycaster.get());
@@ -1385,6 +1453,15 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
     const WheelCollider& c = *b.wheels[k]->comp;
     btWheelInfo& wi = b.vehicle->getWheelInfo(k);
     const float r = std::max(c.radius, 0.01f);
+    wi.m_steering = c.steerAngle * kDegToRad;
+    wi.m_engineForce = c.motorTorque / r;
+    wi.m_brake = std::max(c.brakeTorque, 0.0f) / r;
+    float(&tuned)[7] = b.wheelStates[k].tunedFor;
+    const float inputs[7] = {
+        c.radius, c.suspensionDistance, c.suspensionTarget, c.suspensionDamping, c.friction, mass,
+        g};
+    if (std::equal(inputs, inputs + 7, tuned)) continue;
+    std::copy(inputs, inputs + 7, tuned);
     const float d = std::max(c.suspensionDistance, 0.001f);
     const float target = std::clamp(c.suspensionTarget, 0.05f, 0.95f);
     // Bullet's spring and damper are per unit of the car's mass: tuned so
@@ -1400,9 +1477,6 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
     wi.m_wheelsDampingRelaxation = damping;
     wi.m_maxSuspensionForce = mass * g * 2.0f;
     wi.m_frictionSlip = std::max(c.friction, 0.0f);
-    wi.m_steering = c.steerAngle * kDegToRad;
-    wi.m_engineForce = c.motorTorque / r;
-    wi.m_brake = std::max(c.brakeTorque, 0.0f) / r;
   }
 }
 
@@ -1410,7 +1484,7 @@ void WorldImpl::readWheelOutputs(BodyRec& b) {
   const btRigidBody& rb = *b.rb;
   const btVector3 com = rb.getCenterOfMassPosition();
   for (size_t k = 0; k < b.wheels.size(); ++k) {
-    WheelRec& w = *b.wheels[k];
+    WheelState& w = b.wheelStates[k];
     const btWheelInfo& wi = b.vehicle->getWheelInfo(static_cast<int>(k));
     const auto& ray = wi.m_raycastInfo;
     w.centerWorld = toVec(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
@@ -1469,7 +1543,6 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 void PhysicsWorld::physicsStep(float dt) {
   if (!(dt > 0.0f)) return;
   WorldImpl& w = *impl_;
-  w.checkChanges();
   w.flushStructure();
   w.preSync(dt);
   // One fixed step of exactly dt: no interpolation, no substeps.
@@ -1730,22 +1803,35 @@ WheelCollider::~WheelCollider() {
   if (world_ && rec_) world_->impl_->removeWheel(rec_);
 }
 
-float WheelCollider::rpm() const {
-  return rec_ ? rec_->rpm : 0.0f;
+namespace {
+const physics_detail::WheelState* stateOf(const physics_detail::WheelRec* rec) {
+  if (!rec || !rec->body || rec->index < 0) return nullptr;
+  const auto& states = rec->body->wheelStates;
+  return rec->index < static_cast<int>(states.size()) ? &states[rec->index] : nullptr;
 }
+}  // namespace
+
+float WheelCollider::rpm() const {
+  auto* s = stateOf(rec_);
+  return s ? s->rpm : 0.0f;
+}
+
 bool WheelCollider::isGrounded() const {
-  return rec_ && rec_->grounded;
+  auto* s = stateOf(rec_);
+  return s && s->grounded;
 }
 
 bool WheelCollider::groundHit(WheelHit& hit) const {
-  if (!rec_ || !rec_->grounded) return false;
-  hit = rec_->hit;
-  hit.object = rec_->ground.get();
+  auto* s = stateOf(rec_);
+  if (!s || !s->grounded) return false;
+  hit = s->hit;
+  hit.object = s->ground.get();
   return true;
 }
 
 Vec3 WheelCollider::wheelCenter() const {
-  return rec_ && rec_->body ? rec_->centerWorld : object().transformPoint(center);
+  auto* s = stateOf(rec_);
+  return s ? s->centerWorld : object().transformPoint(center);
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {

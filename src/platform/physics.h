@@ -138,6 +138,8 @@ class CapsuleCollider final : public Collider {
 
 // Static ground: the endless plane through the collider's centre whose normal
 // is the object's up axis. Always static and solid, even under a rigid body.
+// Being endless it overlaps every body in the broadphase; scenes with many
+// bodies do better on ground boxes.
 class PlaneCollider final : public Collider {
  public:
   PlaneCollider() : Collider(Kind::Plane) {}
