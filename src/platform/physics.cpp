@@ -52,6 +52,16 @@ constexpr int kUserBody = 2;
 // before the surfaces touch).
 constexpr float kSolidContactSlop = 0.01f;
 
+// A collider is swept when it moves further than 0.9 of its own smallest
+// size in a step; a jump of more than this is the game placing it somewhere
+// else (a train reset to the start), not a motion to sweep.
+constexpr float kSweepShare = 0.9f;
+constexpr float kTeleportDistance = 20.0f;
+
+inline bool sweepable(float distance, float size) {
+  return distance > kSweepShare * size && distance < kTeleportDistance;
+}
+
 inline btVector3 bt(const Vec3& v) {
   return {v.x, v.y, v.z};
 }
@@ -1175,30 +1185,28 @@ struct WorldImpl::SweepCollector final : btCollisionWorld::ConvexResultCallback 
 };
 
 void WorldImpl::sweepFastMovers(BodyRec& b) {
-  {
-    const btTransform& now = b.rb->getWorldTransform();
-    const int group = b.kinematic ? kKinematicSolid : kDynamicSolid;
-    if (!b.solids.empty() && b.minExtent > 0.0f &&
-        (now.getOrigin() - b.sweepPrev.getOrigin()).length() > 0.9f * b.minExtent) {
-      for (size_t i = 0; i < b.solids.size(); ++i) {
-        ColliderRec& s = *b.solids[i];
-        btTransform local = b.compound->getChildTransform(static_cast<int>(i));
-        btTransform from = b.sweepPrev * local, to = now * local;
-        if ((to.getOrigin() - from.getOrigin()).length() <= 0.9f * s.minExtent) continue;
-        SweepCollector cb(*this, s, group);
-        world->convexSweepTest(static_cast<btConvexShape*>(s.shape.get()), from, to, cb);
-      }
+  const btTransform& now = b.rb->getWorldTransform();
+  const int group = b.kinematic ? kKinematicSolid : kDynamicSolid;
+  if (!b.solids.empty() && b.minExtent > 0.0f &&
+      (now.getOrigin() - b.sweepPrev.getOrigin()).length() > kSweepShare * b.minExtent) {
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+      ColliderRec& s = *b.solids[i];
+      const btTransform local = b.compound->getChildTransform(static_cast<int>(i));
+      const btTransform from = b.sweepPrev * local, to = now * local;
+      if (!sweepable((to.getOrigin() - from.getOrigin()).length(), s.minExtent)) continue;
+      SweepCollector cb(*this, s, group);
+      world->convexSweepTest(static_cast<btConvexShape*>(s.shape.get()), from, to, cb);
     }
-    b.sweepPrev = now;
-    for (ColliderRec* tp : b.triggers) {
-      ColliderRec& t = *tp;
-      const btTransform& tnow = t.standalone->getWorldTransform();
-      if ((tnow.getOrigin() - t.lastWorld.getOrigin()).length() > 0.9f * t.minExtent) {
-        SweepCollector cb(*this, t, kBodyTrigger);
-        world->convexSweepTest(static_cast<btConvexShape*>(t.shape.get()), t.lastWorld, tnow, cb);
-      }
-      t.lastWorld = tnow;
+  }
+  b.sweepPrev = now;
+  for (ColliderRec* tp : b.triggers) {
+    ColliderRec& t = *tp;
+    const btTransform& tnow = t.standalone->getWorldTransform();
+    if (sweepable((tnow.getOrigin() - t.lastWorld.getOrigin()).length(), t.minExtent)) {
+      SweepCollector cb(*this, t, kBodyTrigger);
+      world->convexSweepTest(static_cast<btConvexShape*>(t.shape.get()), t.lastWorld, tnow, cb);
     }
+    t.lastWorld = tnow;
   }
 }
 

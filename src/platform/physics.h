@@ -18,7 +18,9 @@
 // when the component is disabled, its object hidden or destroyed, so an object
 // hidden in the hierarchy leaves the world and returns when shown. Field
 // changes (sizes, centres, isTrigger, mass, isKinematic, ...) take effect at
-// the next step.
+// the next step; the object's scale is read when the collider joins. A
+// body's solid colliders keep the place on the body that they had when they
+// joined it (re-enable one to move it); triggers follow their own objects.
 //
 // Which pairs meet. At least one side must belong to a Rigidbody (dynamic or
 // kinematic); static colliders never meet each other, and kinematic solids do
@@ -45,10 +47,12 @@
 // of the body's object as well. Only active components (isActiveAndEnabled) of
 // objects shown in the hierarchy hear anything.
 //
-// Fast movers: a collider that moves more than its own size in one step is
-// swept along its path, so it still enters (and stays in, for that step) a
-// thin trigger it jumped across. A sweep only adds pairs that were apart at
-// the last step; one that overlapped then and no longer does has left.
+// Fast movers: a collider of a body that moves more than its own size in one
+// step is swept along its path, so it still enters (and stays in, for that
+// step) a thin trigger it jumped across. A sweep only adds pairs that were
+// apart at the last step; one that overlapped then and no longer does has
+// left. A jump of more than 20 units in one step is taken for the game
+// placing the object elsewhere and is not swept.
 //
 // Ray casts see solid colliders only, as of the last step plus whatever
 // joined the world since.

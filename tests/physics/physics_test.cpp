@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 struct Ear : Component {
   int enters = 0, stays = 0, begins = 0;
   std::string lastOther;
+  std::vector<std::string> begunWith;
   Collision lastCollision;
   void onTriggerEnter(Object& o) override {
     ++enters;
@@ -30,6 +32,7 @@ struct Ear : Component {
     ++begins;
     lastCollision = c;
     lastOther = c.other ? c.other->tag() : "";
+    begunWith.push_back(lastOther);
   }
 };
 
@@ -107,6 +110,9 @@ void at25(TriggerScene& s, int k) {
 void at100(TriggerScene& s, int k) {
   s.train->setPosition({-9.0f + 2.0f * k, 0, 0});
 }
+void teleportAcross(TriggerScene& s, int k) {
+  s.train->setPosition({k < 2 ? -30.0f : 30.0f, 0, 0});
+}
 void withoutBody(TriggerScene& s, int) {
   s.train->setPosition({0, 0, 0});
   s.body->setEnabled(false);
@@ -119,6 +125,7 @@ const TriggerCase kTriggerCases[] = {
     {"HiddenObjectLeavesAndReenters", true, 8, hideAWhile, 2, 6},
     {"CrossingAt25UnitsPerSecond", true, 20, at25, 1, -1},
     {"JumpingAcrossInOneStepStillEnters", false, 10, at100, 1, 1},
+    {"PlacedAcrossIsNoCrossing", true, 4, teleportAcross, 0, 0},
     {"StaticAgainstStaticNeverMeets", true, 5, withoutBody, 0, 0},
 };
 
@@ -190,6 +197,31 @@ TEST_F(Events, CollisionBeginsOnceWithNormalsTowardsTheReceiver) {
   EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
   EXPECT_LT(groundEar.lastCollision.contacts[0].normal.y, -0.99f);
   EXPECT_EQ(ballEar.enters + ballEar.stays, 0);
+}
+
+TEST_F(Events, AKinematicTrainPushesACarAndBothHearTheCollision) {
+  PhysicsWorld::createGroundBox(*scene, {0, -0.5f, 0}, {40, 1, 40});
+  Object& car = make("Traffic", {0, 0.5f, 3});
+  car.add<BoxCollider>();
+  car.add<Rigidbody>().mass = 100;
+  Ear& carEar = car.add<Ear>();
+  Object& train = make("Player", {0, 1, -3});
+  train.add<BoxCollider>().size = {2, 2, 2};
+  train.add<Rigidbody>().isKinematic = true;
+  Ear& trainEar = train.add<Ear>();
+  begin();
+  for (int k = 0; k < 100; ++k) {
+    train.setPosition({0, 1, -3 + 0.1f * k});  // 5 units/s
+    step();
+  }
+  // The kick sends the car a little ahead, friction slows it and the train
+  // catches up again: each new touch begins anew, heard on both sides.
+  EXPECT_GE(trainEar.begins, 1);
+  EXPECT_EQ(trainEar.lastOther, "Traffic");
+  const auto withTrain = std::count(carEar.begunWith.begin(), carEar.begunWith.end(), "Player");
+  EXPECT_EQ(withTrain, trainEar.begins);
+  EXPECT_LT(trainEar.lastCollision.contacts[0].normal.z, -0.99f);  // the car is ahead
+  EXPECT_GT(car.position().z, 5.0f);
 }
 
 TEST_F(Events, RaycastsHitTheFirstSolidAndSkipTriggers) {
