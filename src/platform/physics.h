@@ -214,6 +214,11 @@ struct WheelHit {
 // compressed its centre is at the mount point, fully extended
 // `suspensionDistance` below it, and at rest about `suspensionTarget` of the
 // way down. It rolls along the body's forward axis (+Z) turned by steerAngle.
+// Motor and brake act together: the brake resists the rolling up to its
+// force, whatever the motor does. A car that no wheel drives holds still
+// once it has come to rest, up to the tyres' grip, like a parked car in gear
+// (without that, ray-cast cars creep, worst on slopes). Wheels work on a
+// dynamic body only.
 class WheelCollider final : public Component {
  public:
   Vec3 center;
