@@ -354,6 +354,7 @@ void Scene::queueStart(Component& c) {
 void Scene::runPendingStarts() {
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
     Component* c = pendingStarts_[i];
+    if (!c) continue;
     c->startQueued_ = false;
     if (c->destroyed_ || c->started_ || !c->active_) continue;
     c->started_ = true;
@@ -369,9 +370,10 @@ void Scene::physicsStep(float dt) {
     Component* c = physicsTicks_[i];
     if (c && c->active_ && c->started_) c->onPhysicsStep();
   }
-  for (auto& s : systems_) {
-    s->physicsStep(dt);
-    s->deliverPhysicsEvents();
+  // By index: a delivered event may add a system.
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i]->physicsStep(dt);
+    systems_[i]->deliverPhysicsEvents();
   }
 }
 
@@ -535,6 +537,14 @@ void Scene::retireComponents(Object& o) {
     c->destroyed_ = true;
     stopSequencesOf(*c);
     if (c->created_) compactComponents_ = true;
+    // A component still waiting for its first activation leaves the queue
+    // now: it is deleted before the queue is looked at again.
+    if (c->startQueued_) {
+      c->startQueued_ = false;
+      std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(),
+                   static_cast<Component*>(nullptr));
+      compactComponents_ = true;
+    }
   }
 }
 
@@ -581,8 +591,7 @@ void Scene::destroyPending() {
   if (compactComponents_) {
     for (auto* list : {&components_, &physicsTicks_, &frameTicks_, &lateTicks_})
       list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                        [](Component* c) { return c->destroyed_; }),
+    pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr),
                          pendingStarts_.end());
     compactComponents_ = false;
   }

@@ -161,6 +161,16 @@ TEST_F(SceneFixture, DestructionTakesEffectAtEndOfFrameAndHandlesGoNull) {
   EXPECT_EQ(scene->objectCount(), 0u);
 }
 
+TEST_F(SceneFixture, DestroyedBeforeItsFirstActivation) {
+  Object& o = scene->create("Short-lived");
+  o.add<Probe>("brief");
+  scene->destroy(o);
+  scene->destroyPending();  // before any phase has started it
+  engine.frame(0.0f);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "brief:start"), 0);
+  EXPECT_EQ(journal.back(), "brief:destroy");
+}
+
 TEST_F(SceneFixture, DelayedDestructionAndTemplateCopies) {
   ObjectTemplate sparks{"Sparks", "Effect", [](Object& o) { o.add<Probe>("spark"); }};
   Object& copy = scene->spawn(sparks, {1, 2, 3}, Quat::fromEuler(0, 90, 0));
