@@ -5,14 +5,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-extern char** environ;
 
 namespace cl::testing {
 
@@ -26,19 +24,25 @@ class VirtualDisplay {
     }
     int fds[2];
     if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string fd = std::to_string(fds[1]);
     // -displayfd: Xvfb picks a free display number and writes it to the pipe.
     const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
                           "1920x1200x24", "-nolisten",  "tcp",      "-noreset", nullptr};
-    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server goes with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(1);
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execvp("Xvfb", const_cast<char**>(argv));
+      _exit(127);
+    }
     close(fds[1]);
-    if (rc != 0) {
+    if (pid_ < 0) {
       pid_ = 0;
       close(fds[0]);
       return;
