@@ -9,7 +9,11 @@ PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libbullet-dev nlohmann-json3-dev
+  libsdl2-dev libimgui-dev libgl-dev libfreetype-dev
+  fonts-wqy-microhei fonts-dejavu-core
 )
+# The window tests run under a virtual display with software OpenGL.
+TEST_PACKAGES=(xvfb libgl1-mesa-dri libglx-mesa0)
 
 missing_packages() {
   local missing=()

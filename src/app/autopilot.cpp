@@ -38,7 +38,9 @@ void Autopilot::attach() {
   nextStop_ = 0;
   stops_.clear();
   engineFollower_ = nullptr;
-  if (!s) return;
+  // Only the level this autopilot knows is driven; menus and other scenes
+  // are left alone.
+  if (!s || engine_.scenes().currentIndex() != level_.level + 1) return;
   Object* engine = s->findAny(content::kEnginePath);
   engineFollower_ = engine ? engine->get<TrackFollower>() : nullptr;
   std::string error;

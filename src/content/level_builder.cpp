@@ -727,6 +727,11 @@ bool planRoute(Scene& scene, const LevelData& d, Route& route, std::string& erro
   route.spans.clear();
   TrackId current = net.find(d.train.track);
   double from = d.train.at;
+  for (const StationDef& s : d.stations)
+    if (!current.valid() || !net.find(s.track).valid()) {
+      error = d.file + ": the scene does not hold this level's tracks";
+      return false;
+    }
   int hops = 0;
   for (const StationDef& s : d.stations) {
     TrackId want = net.find(s.track);

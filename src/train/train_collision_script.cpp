@@ -96,14 +96,25 @@ void TrainCollisionScript::onDisable() {
 void TrainCollisionScript::onTriggerStay(Object& other) {
   // A stop counts only at exactly zero speed, so rolling through does not.
   const TrackFollower* engineFollower = TrainsplineController.get();
-  if (!engineFollower || engineFollower->speed != 0.0f) return;
+  if (!engineFollower) return;
+  if (engineFollower->speed != 0.0f) {
+    if (other.compareTag(tags::StopPointMulti)) multiStopHeld_ = multiStopReleased_ = false;
+    return;
+  }
   if (other.compareTag(tags::StopPoint)) {
     TrainStopBool = true;
     MissionCompleteBool = true;
   }
   if (other.compareTag(tags::StopPointMulti)) {
-    TrainStopBoolMulti = true;
-    TrainStopCounter = 1;
+    // Closing the doors clears the stop while the train still stands in the
+    // zone. Registering that same standing train again would freeze the
+    // controls for good, so it counts again only after it has moved.
+    if (multiStopHeld_ && !TrainStopBoolMulti) multiStopReleased_ = true;
+    if (!multiStopReleased_) {
+      TrainStopBoolMulti = true;
+      TrainStopCounter = 1;
+      multiStopHeld_ = true;
+    }
   }
 }
 

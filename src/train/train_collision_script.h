@@ -71,6 +71,10 @@ class TrainCollisionScript : public Component {
   void onCollisionBegin(const Collision& collision) override;
 
  private:
+  // The intermediate stop this handler registered is still standing, and
+  // whether the doors have since released it.
+  bool multiStopHeld_ = false;
+  bool multiStopReleased_ = false;
   void vibrate();
   void crashFlash();
   void sparksAt(const ContactPoint& contact);

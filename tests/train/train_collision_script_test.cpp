@@ -42,10 +42,29 @@ TEST_F(TrainEvents, StopZonesRegisterOnlyAtExactlyZeroSpeed) {
     EXPECT_EQ(events->TrainStopBoolMulti, r.intermediate);
     EXPECT_EQ(events->TrainStopCounter, r.intermediate ? 1 : 0);
   }
-  // Cleared by the doors, set again while the train still stands there.
+  // The doors opening reset the counter: the standing train offers the door
+  // button again.
+  Object& station = zone(tags::StopPointMulti);
+  follower->speed = 0.3f;  // a fresh arrival: rolling in, then at rest
+  events->onTriggerStay(station);
+  follower->speed = 0.0f;
+  events->onTriggerStay(station);
+  events->TrainStopCounter = 0;
+  events->onTriggerStay(station);
+  EXPECT_TRUE(events->TrainStopBoolMulti);
+  EXPECT_EQ(events->TrainStopCounter, 1);
+  // The doors closing release the stop: the same standing train does not
+  // register again (its controls would stay frozen), not until it has moved.
   events->TrainStopBoolMulti = false;
   events->TrainStopCounter = 0;
-  events->onTriggerStay(zone(tags::StopPointMulti));
+  events->onTriggerStay(station);
+  events->onTriggerStay(station);
+  EXPECT_FALSE(events->TrainStopBoolMulti);
+  EXPECT_EQ(events->TrainStopCounter, 0);
+  follower->speed = 0.2f;
+  events->onTriggerStay(station);
+  follower->speed = 0.0f;
+  events->onTriggerStay(station);
   EXPECT_TRUE(events->TrainStopBoolMulti);
   EXPECT_EQ(events->TrainStopCounter, 1);
 }
