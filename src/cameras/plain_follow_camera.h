@@ -11,8 +11,8 @@ class PlainFollowCamera : public Component {
  public:
   Ref<Object> target;
   Vec3 offset{0, 7, -22};  // in the target's heading frame: up and behind
-  float lookAhead = 12.0f;
-  float lookHeight = 2.0f;
+  float lookAhead = 45.0f;
+  float lookHeight = 0.0f;
 
   void onStart() override { follow(); }
   void onLateFrame() override { follow(); }
