@@ -1,6 +1,7 @@
 // The game's executable: the command line, then a headless run or the game
 // in a window.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/options.h"
@@ -27,6 +28,17 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return runHeadless(options);
 #ifdef CL_HAVE_DESKTOP
+  // Without a display the window would open nowhere, unseen.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr,
+                 "commuter-line: no display to open the window on (DISPLAY is not set); run with "
+                 "--headless\n");
+    return 2;
+  }
   Session session;
   if (!session.init(options, error)) {
     std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
