@@ -193,13 +193,16 @@ bool InputSink::apply(const ScriptedInput& in, double runTime, std::string& erro
                                                      : UiAction::Set;
     engine_.input().queueUi(a, in.path, in.value);
   }
-  if (ok && out_) {
-    ScriptedInput at = in;
-    at.seconds = runTime;
-    std::fprintf(out_, "%s\n", formatInput(at).c_str());
-    std::fflush(out_);
-  }
+  if (ok) write(in, runTime);
   return ok;
+}
+
+void InputSink::write(const ScriptedInput& in, double runTime) {
+  if (!out_) return;
+  ScriptedInput at = in;
+  at.seconds = runTime;
+  std::fprintf(out_, "%s\n", formatInput(at).c_str());
+  std::fflush(out_);
 }
 
 }  // namespace cl::app

@@ -46,6 +46,8 @@ class InputSink {
   // Applies now; `runTime` is the unscaled time since the run began. Returns
   // false (with a message) when the input could not be applied.
   bool apply(const ScriptedInput& in, double runTime, std::string& error);
+  // Writes an input the front end applied itself (recording only).
+  void write(const ScriptedInput& in, double runTime);
 
  private:
   Engine& engine_;

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
     return 2;
   }
+  session.recordFrontEndInput();
   DesktopOptions desktop;
   desktop.autopilot = options.autopilot;
   desktop.screenshotDir = cl::PreferenceStore::dataDirectory(options.dataDir);

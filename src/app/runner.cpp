@@ -167,6 +167,28 @@ void Session::beforeFrame(double runTime) {
   if (autopilot_) autopilot_->step(runTime);
 }
 
+void Session::recordFrontEndInput() {
+  InputSink* sink = sink_.get();
+  Engine* engine = engine_.get();
+  engine_->input().setObservers(
+      [sink, engine](const UiEvent& e) {
+        ScriptedInput in;
+        in.action = e.action == UiAction::Click     ? InputAction::Click
+                    : e.action == UiAction::Press   ? InputAction::Press
+                    : e.action == UiAction::Release ? InputAction::Release
+                                                    : InputAction::Set;
+        in.path = e.path;
+        in.value = e.value;
+        sink->write(in, engine->clock().realTime);
+      },
+      [sink, engine](Key k, bool down) {
+        ScriptedInput in;
+        in.action = down ? InputAction::KeyDown : InputAction::KeyUp;
+        in.path = keyName(k);
+        sink->write(in, engine->clock().realTime);
+      });
+}
+
 void Session::observe() {
   Scene* s = engine_->scene();
   if (!s) return;

@@ -30,6 +30,8 @@ class Session {
 
   // Around every frame: `runTime` is the unscaled time since the run began.
   void beforeFrame(double runTime);
+  // A window's player acts on the widgets and keys directly: record that.
+  void recordFrontEndInput();
   void afterFrame(double runTime);
   // Headless: the run is over (result decided and nothing more scripted,
   // quit, or out of time).

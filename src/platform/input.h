@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,20 @@ class Input {
   void queueUi(UiAction action, std::string_view path, float value = 0) {
     queuedUi_.push_back({action, std::string(path), value});
   }
+  // A front end that acts on widgets and keys itself reports what the
+  // player did here, so that a run can record it.
+  void setObservers(std::function<void(const UiEvent&)> ui, std::function<void(Key, bool)> key) {
+    uiObserver_ = std::move(ui);
+    keyObserver_ = std::move(key);
+  }
+  void noteUi(UiAction action, std::string_view path, float value = 0) {
+    if (uiObserver_) uiObserver_({action, std::string(path), value});
+  }
+  // A key from the player: queued for the next frame, and reported.
+  void pressKey(Key key, bool down) {
+    queueKey(key, down);
+    if (keyObserver_) keyObserver_(key, down);
+  }
 
   // Engine side: take this frame's snapshot.
   void beginFrame();
@@ -94,6 +109,8 @@ class Input {
   };
   std::vector<KeyEvent> queued_;
   std::vector<UiEvent> queuedUi_, frameUi_;
+  std::function<void(const UiEvent&)> uiObserver_;
+  std::function<void(Key, bool)> keyObserver_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
   std::vector<Touch> pendingTouches_;
   std::vector<Touch> touches_;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "content/hud_paths.h"
 #include "platform/widgets.h"
 
@@ -161,6 +165,31 @@ TEST(Controls, NothingHappensWithoutTheControls) {
   c.key(DeskKey::A, false);
   c.padStick(1, 1);
   SUCCEED();
+}
+
+// What the keys did reaches the input observers, so that a run in the window
+// can record the player's inputs.
+TEST(Controls, ThePlayersInputsAreReportedForTheRecording) {
+  Level l;
+  std::vector<std::string> seen;
+  l.engine.input().setObservers(
+      [&](const UiEvent& e) {
+        seen.push_back(std::to_string(static_cast<int>(e.action)) + " " + e.path);
+      },
+      [&](Key k, bool down) {
+        seen.push_back(std::string(down ? "down " : "up ") + std::to_string(static_cast<int>(k)));
+      });
+  l.controls.key(DeskKey::W, true);
+  l.controls.key(DeskKey::W, false);
+  l.controls.key(DeskKey::Space, true);
+  l.controls.key(DeskKey::Space, false);
+  auto has = [&](const std::string& what) {
+    return std::find(seen.begin(), seen.end(), what) != seen.end();
+  };
+  EXPECT_TRUE(has(std::to_string(static_cast<int>(UiAction::Set)) + " " + hud::Throttle));
+  EXPECT_TRUE(has(std::to_string(static_cast<int>(UiAction::Press)) + " " + hud::Brake));
+  EXPECT_TRUE(has(std::to_string(static_cast<int>(UiAction::Release)) + " " + hud::Brake));
+  EXPECT_TRUE(has("down " + std::to_string(static_cast<int>(Key::W))));
 }
 
 }  // namespace

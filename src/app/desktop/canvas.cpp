@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
 #include "platform/scene.h"
 
 namespace cl::desktop {
@@ -70,10 +71,16 @@ float leverValue(const Widget& w) {
 
 void setLever(Widget& w, float t) {
   t = clamp01(t);
-  if (auto* s = dynamic_cast<Slider*>(&w))
-    s->setValue(s->minValue() + t * (s->maxValue() - s->minValue()));
-  else if (auto* s = dynamic_cast<Scrollbar*>(&w))
+  float before = leverValue(w);
+  float value = t;
+  if (auto* s = dynamic_cast<Slider*>(&w)) {
+    value = s->minValue() + t * (s->maxValue() - s->minValue());
+    s->setValue(value);
+  } else if (auto* s = dynamic_cast<Scrollbar*>(&w)) {
     s->setValue(t);
+  }
+  // The player moved it: report the new value so that a run can record it.
+  if (leverValue(w) != before) w.engine().input().noteUi(UiAction::Set, w.object().path(), value);
 }
 
 bool isLever(const Widget& w) {
@@ -256,6 +263,7 @@ void PointerRouter::down(int pointer, Vec2 at, const std::vector<UiItem>& items,
     return;
   }
   if (!w->pointerDown()) return;
+  w->engine().input().noteUi(UiAction::Press, w->object().path());
   if (isLever(*w)) {
     float handle = handleLength(hold.rect);
     float length = std::max(hold.rect.width(), hold.rect.height());
@@ -296,8 +304,11 @@ void PointerRouter::up(int pointer, Vec2 at, const std::vector<UiItem>& items,
     for (const UiItem& item : items)
       if (item.widget == w) rect = item.rect;
     w->pointerUp();
-    // A click is a release over the control that was pressed.
-    if (!isLever(*w) && rect.contains(at) && w->accepts()) fire(w->onClick);
+    // A click is a release over the control that was pressed. Recorded as a
+    // click (press, release, click handlers), which replays the same.
+    const bool click = !isLever(*w) && rect.contains(at) && w->accepts();
+    w->engine().input().noteUi(click ? UiAction::Click : UiAction::Release, w->object().path());
+    if (click) fire(w->onClick);
     return;
   }
 }

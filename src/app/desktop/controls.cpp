@@ -6,6 +6,28 @@
 namespace cl::desktop {
 
 namespace {
+// The widget driver, reporting each input that took effect so that a run
+// can record what the player did.
+class NotedUi {
+ public:
+  NotedUi(Engine& engine, Scene& scene) : engine_(engine), ui_(scene) {}
+  bool press(const char* path) { return note(ui_.press(path), UiAction::Press, path); }
+  bool release(const char* path) { return note(ui_.release(path), UiAction::Release, path); }
+  bool setValue(const char* path, float v) {
+    return note(ui_.setValue(path, v), UiAction::Set, path, v);
+  }
+
+ private:
+  bool note(bool ok, UiAction action, const char* path, float v = 0) {
+    if (ok) engine_.input().noteUi(action, path, v);
+    return ok;
+  }
+  Engine& engine_;
+  UiDriver ui_;
+};
+}  // namespace
+
+namespace {
 
 bool engineKey(DeskKey k, Key& out) {
   switch (k) {
@@ -79,7 +101,7 @@ int axisStep(float v) {
 
 void Controls::key(DeskKey k, bool down, bool repeat) {
   Key ek;
-  if (!repeat && engineKey(k, ek)) engine_.input().queueKey(ek, down);
+  if (!repeat && engineKey(k, ek)) engine_.input().pressKey(ek, down);
   if (repeat) return;
   switch (k) {
     case DeskKey::W:
@@ -137,7 +159,7 @@ void Controls::padButton(PadButton b, bool down) {
       if (down) pause();
       break;
     case PadButton::Back:
-      engine_.input().queueKey(Key::Back, down);
+      engine_.input().pressKey(Key::Back, down);
       break;
     case PadButton::DpadUp:
       if (down) notch(+1);
@@ -175,7 +197,7 @@ void Controls::reset() {
 
 void Controls::releaseHeld() {
   if (Scene* scene = engine_.scene()) {
-    UiDriver ui(*scene);
+    NotedUi ui(engine_, *scene);
     if (brake_) ui.release(hud::Brake);
     if (horn_) ui.release(hud::Horn);
     if (switchPressed_) ui.release(hud::TrackSwitch);
@@ -191,7 +213,7 @@ void Controls::notch(int direction) {
   Scrollbar* lever = o ? o->get<Scrollbar>() : nullptr;
   if (!lever) return;
   float v = clamp01(lever->value() + kNotch * static_cast<float>(direction));
-  UiDriver(*scene).setValue(hud::Throttle, v);
+  NotedUi(engine_, *scene).setValue(hud::Throttle, v);
 }
 
 void Controls::hold(uint8_t& holders, uint8_t source, bool down, const char* path) {
@@ -199,7 +221,7 @@ void Controls::hold(uint8_t& holders, uint8_t source, bool down, const char* pat
   uint8_t before = holders;
   holders = down ? (holders | source) : (holders & ~source);
   if (!scene) return;
-  UiDriver ui(*scene);
+  NotedUi ui(engine_, *scene);
   if (!before && holders) ui.press(path);
   if (before && !holders) ui.release(path);
 }
@@ -210,7 +232,7 @@ void Controls::switchLever(int side, uint8_t source, bool down) {
   mine = down ? (mine | source) : (mine & ~source);
   Scene* scene = engine_.scene();
   if (!scene) return;
-  UiDriver ui(*scene);
+  NotedUi ui(engine_, *scene);
   if (down) {
     if (!switchPressed_) switchPressed_ = ui.press(hud::TrackSwitch);
     if (switchPressed_) ui.setValue(hud::TrackSwitch, side < 0 ? kSwitchLeft : kSwitchRight);
@@ -230,7 +252,10 @@ bool Controls::clickFirst(const char* const* paths, int count) {
   for (int i = 0; i < count; ++i) {
     Object* o = scene->find(paths[i]);
     Button* b = o ? o->get<Button>() : nullptr;
-    if (b && b->accepts()) return b->click();
+    if (b && b->accepts()) {
+      engine_.input().noteUi(UiAction::Click, paths[i]);
+      return b->click();
+    }
   }
   return false;
 }
@@ -249,8 +274,8 @@ void Controls::doors() {
 void Controls::pause() {
   static const char* const paths[] = {hud::Pause, hud::PauseResume};
   if (!clickFirst(paths, 2)) {
-    engine_.input().queueKey(Key::Back, true);
-    engine_.input().queueKey(Key::Back, false);
+    engine_.input().pressKey(Key::Back, true);
+    engine_.input().pressKey(Key::Back, false);
   }
 }
 

@@ -492,7 +492,7 @@ void Desktop::events() {
         bool down = e.type == SDL_KEYDOWN;
         if (e.key.keysym.sym == SDLK_F12) {
           if (down && !e.key.repeat) screenshot_ = true;
-          if (!e.key.repeat) engine_.input().queueKey(Key::F12, down);
+          if (!e.key.repeat) engine_.input().pressKey(Key::F12, down);
           break;
         }
         controls_.key(deskKey(e.key.keysym.sym), down, e.key.repeat != 0);
