@@ -66,7 +66,7 @@ struct Level {
     close->onClick.push_back(Binding::to(*hud, &Hud::Close));
     engine.scenes().setCurrent(std::move(s), 2);
   }
-  void tap(DeskKey k) {
+  void tap(Key k) {
     controls.key(k, true);
     controls.key(k, false);
   }
@@ -74,32 +74,32 @@ struct Level {
 
 TEST(Controls, ThrottleMovesANotchAPress) {
   Level l;
-  l.tap(DeskKey::W);
-  l.tap(DeskKey::Up);
+  l.tap(Key::W);
+  l.tap(Key::Up);
   EXPECT_NEAR(l.throttle->value(), 0.4f, 1e-6f);
-  l.controls.key(DeskKey::W, true, /*repeat=*/true);  // auto-repeat does nothing
+  l.controls.key(Key::W, true, /*repeat=*/true);  // auto-repeat does nothing
   EXPECT_NEAR(l.throttle->value(), 0.4f, 1e-6f);
-  l.tap(DeskKey::S);
+  l.tap(Key::S);
   EXPECT_NEAR(l.throttle->value(), 0.2f, 1e-6f);
-  for (int i = 0; i < 8; ++i) l.tap(DeskKey::Down);
+  for (int i = 0; i < 8; ++i) l.tap(Key::Down);
   EXPECT_EQ(l.throttle->value(), 0.0f);
-  for (int i = 0; i < 8; ++i) l.tap(DeskKey::W);
+  for (int i = 0; i < 8; ++i) l.tap(Key::W);
   EXPECT_EQ(l.throttle->value(), 1.0f);
 }
 
 TEST(Controls, BrakeAndHornAreHeldWhileAnyKeyHoldsThem) {
   Level l;
-  l.controls.key(DeskKey::Space, true);
-  l.controls.key(DeskKey::B, true);
-  l.controls.key(DeskKey::Space, false);
+  l.controls.key(Key::Space, true);
+  l.controls.key(Key::B, true);
+  l.controls.key(Key::Space, false);
   EXPECT_EQ(l.hud->brakeOn, 1);
   EXPECT_EQ(l.hud->brakeOff, 0);
   l.controls.padButton(PadButton::A, true);
-  l.controls.key(DeskKey::B, false);
+  l.controls.key(Key::B, false);
   EXPECT_EQ(l.hud->brakeOff, 0);
   l.controls.padButton(PadButton::A, false);
   EXPECT_EQ(l.hud->brakeOff, 1);
-  l.controls.key(DeskKey::H, true);
+  l.controls.key(Key::H, true);
   EXPECT_EQ(l.hud->hornOn, 1);
   l.controls.releaseHeld();  // focus lost
   EXPECT_EQ(l.hud->hornOff, 1);
@@ -107,15 +107,15 @@ TEST(Controls, BrakeAndHornAreHeldWhileAnyKeyHoldsThem) {
 
 TEST(Controls, TrackSwitchLeverIsHeldToASide) {
   Level l;
-  l.controls.key(DeskKey::A, true);
+  l.controls.key(Key::A, true);
   EXPECT_TRUE(l.trackSwitch->held());
   EXPECT_FLOAT_EQ(l.trackSwitch->value(), Controls::kSwitchLeft);
-  l.controls.key(DeskKey::Right, true);  // the other side while held
+  l.controls.key(Key::Right, true);  // the other side while held
   EXPECT_FLOAT_EQ(l.trackSwitch->value(), Controls::kSwitchRight);
-  l.controls.key(DeskKey::Right, false);  // back to the side still held
+  l.controls.key(Key::Right, false);  // back to the side still held
   EXPECT_FLOAT_EQ(l.trackSwitch->value(), Controls::kSwitchLeft);
   EXPECT_TRUE(l.trackSwitch->held());
-  l.controls.key(DeskKey::A, false);
+  l.controls.key(Key::A, false);
   EXPECT_FALSE(l.trackSwitch->held());
   EXPECT_EQ(l.hud->switchHeld, 1);
   EXPECT_EQ(l.hud->switchLet, 1);
@@ -134,7 +134,7 @@ TEST(Controls, TrackSwitchLeverIsHeldToASide) {
 TEST(Controls, EnterPressesTheFirstShownButtonAndEscapeIsBack) {
   Level l;
   l.open->object().hide();
-  l.tap(DeskKey::Enter);
+  l.tap(Key::Enter);
   EXPECT_EQ(l.hud->closed, 1);
   EXPECT_EQ(l.hud->opened, 0);
   l.open->object().show();
@@ -143,12 +143,12 @@ TEST(Controls, EnterPressesTheFirstShownButtonAndEscapeIsBack) {
   l.controls.padButton(PadButton::Start, true);
   EXPECT_EQ(l.hud->paused, 1);
 
-  l.controls.key(DeskKey::Escape, true);
-  l.controls.key(DeskKey::J, true);
+  l.controls.key(Key::Back, true);
+  l.controls.key(Key::J, true);
   l.engine.frame();
   EXPECT_TRUE(l.engine.input().keyDown(Key::Back));
   EXPECT_TRUE(l.engine.input().key(Key::J));
-  l.controls.key(DeskKey::Escape, false);
+  l.controls.key(Key::Back, false);
   l.engine.frame();
   EXPECT_TRUE(l.engine.input().keyUp(Key::Back));
 }
@@ -156,13 +156,13 @@ TEST(Controls, EnterPressesTheFirstShownButtonAndEscapeIsBack) {
 TEST(Controls, NothingHappensWithoutTheControls) {
   Engine engine;
   Controls c(engine);
-  c.key(DeskKey::W, true);
-  c.key(DeskKey::Space, true);
-  c.key(DeskKey::A, true);
-  c.key(DeskKey::Enter, true);
+  c.key(Key::W, true);
+  c.key(Key::Space, true);
+  c.key(Key::A, true);
+  c.key(Key::Enter, true);
   engine.scenes().setCurrent(std::make_unique<Scene>(engine, "empty", 1), 1);
-  c.key(DeskKey::Space, false);
-  c.key(DeskKey::A, false);
+  c.key(Key::Space, false);
+  c.key(Key::A, false);
   c.padStick(1, 1);
   SUCCEED();
 }
@@ -179,10 +179,10 @@ TEST(Controls, ThePlayersInputsAreReportedForTheRecording) {
       [&](Key k, bool down) {
         seen.push_back(std::string(down ? "down " : "up ") + std::to_string(static_cast<int>(k)));
       });
-  l.controls.key(DeskKey::W, true);
-  l.controls.key(DeskKey::W, false);
-  l.controls.key(DeskKey::Space, true);
-  l.controls.key(DeskKey::Space, false);
+  l.controls.key(Key::W, true);
+  l.controls.key(Key::W, false);
+  l.controls.key(Key::Space, true);
+  l.controls.key(Key::Space, false);
   auto has = [&](const std::string& what) {
     return std::find(seen.begin(), seen.end(), what) != seen.end();
   };

@@ -29,68 +29,6 @@ class NotedUi {
 
 namespace {
 
-bool engineKey(DeskKey k, Key& out) {
-  switch (k) {
-    case DeskKey::W:
-      out = Key::W;
-      return true;
-    case DeskKey::S:
-      out = Key::S;
-      return true;
-    case DeskKey::Up:
-      out = Key::Up;
-      return true;
-    case DeskKey::Down:
-      out = Key::Down;
-      return true;
-    case DeskKey::A:
-      out = Key::A;
-      return true;
-    case DeskKey::D:
-      out = Key::D;
-      return true;
-    case DeskKey::Left:
-      out = Key::Left;
-      return true;
-    case DeskKey::Right:
-      out = Key::Right;
-      return true;
-    case DeskKey::Space:
-      out = Key::Space;
-      return true;
-    case DeskKey::B:
-      out = Key::B;
-      return true;
-    case DeskKey::H:
-      out = Key::H;
-      return true;
-    case DeskKey::Enter:
-      out = Key::Enter;
-      return true;
-    case DeskKey::Escape:
-      out = Key::Back;
-      return true;
-    case DeskKey::J:
-      out = Key::J;
-      return true;
-    case DeskKey::K:
-      out = Key::K;
-      return true;
-    case DeskKey::L:
-      out = Key::L;
-      return true;
-    case DeskKey::P:
-      out = Key::P;
-      return true;
-    case DeskKey::M:
-      out = Key::M;
-      return true;
-    case DeskKey::Other:
-      return false;
-  }
-  return false;
-}
-
 constexpr float kDeadZone = 0.5f;
 
 int axisStep(float v) {
@@ -99,41 +37,40 @@ int axisStep(float v) {
 
 }  // namespace
 
-void Controls::key(DeskKey k, bool down, bool repeat) {
-  Key ek;
-  if (!repeat && engineKey(k, ek)) engine_.input().pressKey(ek, down);
+void Controls::key(Key k, bool down, bool repeat) {
+  if (!repeat && k != Key::Count) engine_.input().pressKey(k, down);
   if (repeat) return;
   switch (k) {
-    case DeskKey::W:
-    case DeskKey::Up:
+    case Key::W:
+    case Key::Up:
       if (down) notch(+1);
       break;
-    case DeskKey::S:
-    case DeskKey::Down:
+    case Key::S:
+    case Key::Down:
       if (down) notch(-1);
       break;
-    case DeskKey::Space:
+    case Key::Space:
       hold(brake_, kKeyA, down, hud::Brake);
       break;
-    case DeskKey::B:
+    case Key::B:
       hold(brake_, kKeyB, down, hud::Brake);
       break;
-    case DeskKey::H:
+    case Key::H:
       hold(horn_, kKeyA, down, hud::Horn);
       break;
-    case DeskKey::A:
+    case Key::A:
       switchLever(-1, kKeyA, down);
       break;
-    case DeskKey::Left:
+    case Key::Left:
       switchLever(-1, kKeyB, down);
       break;
-    case DeskKey::D:
+    case Key::D:
       switchLever(+1, kKeyA, down);
       break;
-    case DeskKey::Right:
+    case Key::Right:
       switchLever(+1, kKeyB, down);
       break;
-    case DeskKey::Enter:
+    case Key::Enter:
       if (down) confirm();
       break;
     default:

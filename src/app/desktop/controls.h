@@ -17,36 +17,15 @@
 
 namespace cl::desktop {
 
-enum class DeskKey : uint8_t {
-  W,
-  S,
-  Up,
-  Down,
-  A,
-  D,
-  Left,
-  Right,
-  Space,
-  B,
-  H,
-  Enter,
-  Escape,
-  J,
-  K,
-  L,
-  P,
-  M,
-  Other
-};
-
 enum class PadButton : uint8_t { A, B, X, Y, Start, Back, DpadUp, DpadDown, DpadLeft, DpadRight };
 
 class Controls {
  public:
   explicit Controls(Engine& engine) : engine_(engine) {}
 
-  // A key went down or up; `repeat` marks the keyboard's auto-repeat.
-  void key(DeskKey key, bool down, bool repeat = false);
+  // `repeat` marks the keyboard's auto-repeat.
+  // A key went down or up (Key::Count: a key the game does not know).
+  void key(Key key, bool down, bool repeat = false);
   void padButton(PadButton button, bool down);
   // Left stick, each axis -1..1 with y positive downwards (as pads report).
   void padStick(float x, float y);

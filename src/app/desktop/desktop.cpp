@@ -45,48 +45,49 @@ void say(const std::string& line) {
   std::fprintf(stderr, "commuter-line: %s\n", line.c_str());
 }
 
-DeskKey deskKey(SDL_Keycode k) {
+// The game's key for an SDL key, or Key::Count for one it does not use.
+Key gameKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_w:
-      return DeskKey::W;
+      return Key::W;
     case SDLK_s:
-      return DeskKey::S;
+      return Key::S;
     case SDLK_UP:
-      return DeskKey::Up;
+      return Key::Up;
     case SDLK_DOWN:
-      return DeskKey::Down;
+      return Key::Down;
     case SDLK_a:
-      return DeskKey::A;
+      return Key::A;
     case SDLK_d:
-      return DeskKey::D;
+      return Key::D;
     case SDLK_LEFT:
-      return DeskKey::Left;
+      return Key::Left;
     case SDLK_RIGHT:
-      return DeskKey::Right;
+      return Key::Right;
     case SDLK_SPACE:
-      return DeskKey::Space;
+      return Key::Space;
     case SDLK_b:
-      return DeskKey::B;
+      return Key::B;
     case SDLK_h:
-      return DeskKey::H;
+      return Key::H;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return DeskKey::Enter;
+      return Key::Enter;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-      return DeskKey::Escape;
+      return Key::Back;
     case SDLK_j:
-      return DeskKey::J;
+      return Key::J;
     case SDLK_k:
-      return DeskKey::K;
+      return Key::K;
     case SDLK_l:
-      return DeskKey::L;
+      return Key::L;
     case SDLK_p:
-      return DeskKey::P;
+      return Key::P;
     case SDLK_m:
-      return DeskKey::M;
+      return Key::M;
     default:
-      return DeskKey::Other;
+      return Key::Count;
   }
 }
 
@@ -495,7 +496,7 @@ void Desktop::events() {
           if (!e.key.repeat) engine_.input().pressKey(Key::F12, down);
           break;
         }
-        controls_.key(deskKey(e.key.keysym.sym), down, e.key.repeat != 0);
+        controls_.key(gameKey(e.key.keysym.sym), down, e.key.repeat != 0);
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
