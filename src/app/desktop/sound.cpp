@@ -41,40 +41,41 @@ float envelope(float t, float attack, float release, float length) {
   return a * r;
 }
 
-// Engine under load: a low firing note with harmonics, a throb, some roar.
-// Every frequency is a whole number of cycles over the clip, so the loop is
-// seamless.
-std::vector<float> engineRunning(int rate) {
+// An engine's hum: a firing note with harmonics, a throb and some roar.
+// Every frequency is a whole number of cycles over the two-second clip, so
+// the loop is seamless.
+struct Hum {
+  float freq[4], amp[4], phase[4];
+  float roarFollow, roarMix, throbRate, throbDepth, gain;
+};
+
+std::vector<float> engineHum(int rate, const Hum& h) {
   const int n = rate * 2;
   std::vector<float> s(static_cast<size_t>(n));
   Noise noise;
   float low = 0;
   for (int i = 0; i < n; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(rate);
-    float v = 0.45f * std::sin(kTau * 55 * t) + 0.25f * std::sin(kTau * 110 * t + 0.3f) +
-              0.12f * std::sin(kTau * 165 * t + 1.1f) + 0.06f * std::sin(kTau * 220 * t);
-    low += 0.05f * (noise.next() - low);
-    float throb = 0.75f + 0.25f * std::sin(kTau * 8 * t);
-    s[static_cast<size_t>(i)] = 0.5f * (v * throb + 0.5f * low);
+    float v = 0;
+    for (int k = 0; k < 4; ++k) v += h.amp[k] * std::sin(kTau * h.freq[k] * t + h.phase[k]);
+    low += h.roarFollow * (noise.next() - low);
+    float throb = 1.0f - h.throbDepth + h.throbDepth * std::sin(kTau * h.throbRate * t);
+    s[static_cast<size_t>(i)] = h.gain * (v * throb + h.roarMix * low);
   }
   return s;
 }
 
-std::vector<float> engineIdle(int rate) {
-  const int n = rate * 2;
-  std::vector<float> s(static_cast<size_t>(n));
-  Noise noise;
-  float low = 0;
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    float v = 0.5f * std::sin(kTau * 36 * t) + 0.2f * std::sin(kTau * 72 * t + 0.5f) +
-              0.08f * std::sin(kTau * 108 * t);
-    low += 0.03f * (noise.next() - low);
-    float throb = 0.7f + 0.3f * std::sin(kTau * 3 * t);
-    s[static_cast<size_t>(i)] = 0.35f * (v * throb + 0.4f * low);
-  }
-  return s;
-}
+// Under load, and idling.
+const Hum kRunning{{55, 110, 165, 220},
+                   {0.45f, 0.25f, 0.12f, 0.06f},
+                   {0, 0.3f, 1.1f, 0},
+                   0.05f,
+                   0.5f,
+                   8,
+                   0.25f,
+                   0.5f};
+const Hum kIdling{
+    {36, 72, 108, 0}, {0.5f, 0.2f, 0.08f, 0}, {0, 0.5f, 0, 0}, 0.03f, 0.4f, 3, 0.3f, 0.35f};
 
 // Brake: a wavering squeal over hiss.
 std::vector<float> brake(int rate) {
@@ -199,8 +200,8 @@ SoundId soundFor(std::string_view clipName, std::string_view objectName) {
 }
 
 SoundBank::SoundBank(int rate) : rate_(rate) {
-  clips_[static_cast<size_t>(SoundId::Engine)] = engineRunning(rate);
-  clips_[static_cast<size_t>(SoundId::Idle)] = engineIdle(rate);
+  clips_[static_cast<size_t>(SoundId::Engine)] = engineHum(rate, kRunning);
+  clips_[static_cast<size_t>(SoundId::Idle)] = engineHum(rate, kIdling);
   clips_[static_cast<size_t>(SoundId::Brake)] = brake(rate);
   clips_[static_cast<size_t>(SoundId::Horn)] = horn(rate);
   clips_[static_cast<size_t>(SoundId::Crash)] = crash(rate);
