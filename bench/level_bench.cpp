@@ -4,11 +4,32 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "app/options.h"
 #include "app/runner.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// Counting replacements of the global allocation functions.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace cl::app {
 namespace {
@@ -17,6 +38,7 @@ void BM_AutopilotLevel1(benchmark::State& state) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("cl-bench-" + std::to_string(getpid()));
   double simulated = 0, wall = 0;
+  long drivingAllocations = 0, drivingFrames = 0;
   for (auto _ : state) {
     fs::remove_all(dir);
     Options o;
@@ -34,9 +56,18 @@ void BM_AutopilotLevel1(benchmark::State& state) {
     for (;;) {
       double runTime = engine.clock().realTime;
       if (session.finished(runTime)) break;
+      // Count what the frames allocate while the train is under way: after
+      // the first minute (scene load and first activations done) and before
+      // the final stop (the level's end writes the store, loads the menu).
+      const bool counted = runTime > 60 && runTime < 175;
+      long before = allocations.load(std::memory_order_relaxed);
       session.beforeFrame(runTime);
       engine.frame();
       session.afterFrame(engine.clock().realTime);
+      if (counted) {
+        drivingAllocations += allocations.load(std::memory_order_relaxed) - before;
+        ++drivingFrames;
+      }
     }
     auto t1 = std::chrono::steady_clock::now();
     if (session.exitCode() != 0) state.SkipWithError("the autopilot did not complete level 1");
@@ -48,6 +79,9 @@ void BM_AutopilotLevel1(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["sim_seconds_per_wall_second"] = simulated / wall;
   state.counters["simulated_seconds"] = simulated / static_cast<double>(state.iterations());
+  state.counters["allocations_per_frame_driving"] =
+      drivingFrames ? static_cast<double>(drivingAllocations) / static_cast<double>(drivingFrames)
+                    : 0;
   state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_AutopilotLevel1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -33,7 +33,7 @@ void Autopilot::attach() {
   scene_ = s;
   phase_ = Phase::Boarding;
   phaseSince_ = engine_.clock().realTime;
-  brakeHeld_ = switchHeld_ = false;
+  brakeHeld_ = switchHeld_ = switched_ = false;
   lever_ = -1;
   nextStop_ = 0;
   stops_.clear();
@@ -63,16 +63,22 @@ void Autopilot::step(double runTime) {
     input(InputAction::Release, hud::TrackSwitch, runTime);
     switchHeld_ = false;
   } else if (phase_ == Phase::Driving || phase_ == Phase::Braking) {
+    // One pull per lit arrow: the arrow stays green a while after the
+    // junction has switched.
+    bool lit = false;
     for (auto [path, value] : {std::pair{hud::LeftArrow, 0.1f}, std::pair{hud::RightArrow, 0.9f}}) {
       Object* arrow = s->find(path);
       Image* image = arrow ? arrow->get<Image>() : nullptr;
-      if (image && image->color == Color::green()) {
+      if (!image || image->color != Color::green()) continue;
+      lit = true;
+      if (!switched_) {
         input(InputAction::Press, hud::TrackSwitch, runTime);
         input(InputAction::Set, hud::TrackSwitch, runTime, value);
-        switchHeld_ = true;
-        break;
+        switchHeld_ = switched_ = true;
       }
+      break;
     }
+    if (!lit) switched_ = false;
   }
 
   if (shown(hud::CompletePanel)) {

@@ -43,6 +43,7 @@ class Autopilot {
   double phaseSince_ = 0;
   bool brakeHeld_ = false;
   bool switchHeld_ = false;
+  bool switched_ = false;  // pulled for the arrow that is lit now
   float lever_ = -1;
   double restSince_ = -1;
 };
