@@ -8,26 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/engine.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace cl {
 namespace {
@@ -122,14 +104,14 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     b->startSequence(b->loop());
   }
   engine.runFrames(600);  // warm up: queues reach their steady sizes
-  long before = allocations.load();
+  long before = bench::allocationCount();
   long frames = 0;
   for (auto _ : state) {
     engine.frame();
     ++frames;
   }
   state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AllocationsPerFrame);
 

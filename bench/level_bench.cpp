@@ -10,26 +10,9 @@
 #include <filesystem>
 #include <new>
 
+#include "allocation_counter.h"
 #include "app/options.h"
 #include "app/runner.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace cl::app {
 namespace {
@@ -60,12 +43,12 @@ void BM_AutopilotLevel1(benchmark::State& state) {
       // the first minute (scene load and first activations done) and before
       // the final stop (the level's end writes the store, loads the menu).
       const bool counted = runTime > 60 && runTime < 175;
-      long before = allocations.load(std::memory_order_relaxed);
+      long before = bench::allocationCount();
       session.beforeFrame(runTime);
       engine.frame();
       session.afterFrame(engine.clock().realTime);
       if (counted) {
-        drivingAllocations += allocations.load(std::memory_order_relaxed) - before;
+        drivingAllocations += bench::allocationCount() - before;
         ++drivingFrames;
       }
     }

@@ -8,28 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/engine.h"
 #include "platform/track.h"
-
-// Counts heap allocations, to show that running frames allocates nothing.
-// The replacements pair malloc with free, which the compiler cannot see once
-// it inlines them into the library's new/delete pairs.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<size_t> gAllocations{0};
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -72,9 +53,9 @@ void BM_FollowersFrame(benchmark::State& state) {
   }
   engine.scenes().setCurrent(std::move(scene), 2);
   engine.runFrames(120);  // past the first starts and a lap seam or two
-  size_t before = gAllocations.load();
+  size_t before = static_cast<size_t>(cl::bench::allocationCount());
   for (auto _ : state) engine.frame();
-  reportFrames(state, gAllocations.load() - before, kFollowers);
+  reportFrames(state, static_cast<size_t>(cl::bench::allocationCount()) - before, kFollowers);
 }
 BENCHMARK(BM_FollowersFrame);
 
@@ -96,9 +77,10 @@ void BM_ConsistsFrame(benchmark::State& state) {
   }
   engine.scenes().setCurrent(std::move(scene), 2);
   engine.runFrames(120);
-  size_t before = gAllocations.load();
+  size_t before = static_cast<size_t>(cl::bench::allocationCount());
   for (auto _ : state) engine.frame();
-  reportFrames(state, gAllocations.load() - before, kTrains * (1 + kWagons));
+  reportFrames(state, static_cast<size_t>(cl::bench::allocationCount()) - before,
+               kTrains * (1 + kWagons));
 }
 BENCHMARK(BM_ConsistsFrame);
 

@@ -22,10 +22,12 @@ void Component::setEnabled(bool enabled) {
   if (!created_ || destroyed_) return;
   if (enabled && object_->shownInHierarchy() && !active_) {
     active_ = true;
+    ticks_ = started_;
     onEnable();
     if (!started_) scene().queueStart(*this);
   } else if (!enabled && active_) {
     active_ = false;
+    ticks_ = false;
     onDisable();
   }
 }
@@ -81,6 +83,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     ref.onCreate();
     if (ref.enabled_ && !ref.destroyed_ && shownInHierarchy_ && !ref.active_) {
       ref.active_ = true;
+      ref.ticks_ = ref.active_ && ref.started_;
       ref.onEnable();
       if (!ref.started_) scene_->queueStart(ref);
     }
@@ -119,6 +122,7 @@ void Object::activateComponents() {
     }
     if (c.enabled_ && !c.active_ && shownInHierarchy_ && !c.destroyed_) {
       c.active_ = true;
+      c.ticks_ = c.active_ && c.started_;
       c.onEnable();
       if (!c.started_) scene_->queueStart(c);
     }
@@ -130,6 +134,7 @@ void Object::deactivateComponents() {
     Component& c = *components_[i];
     if (c.active_) {
       c.active_ = false;
+      c.ticks_ = c.active_ && c.started_;
       c.onDisable();
     }
   }
@@ -358,6 +363,7 @@ void Scene::runPendingStarts() {
     c->startQueued_ = false;
     if (c->destroyed_ || c->started_ || !c->active_) continue;
     c->started_ = true;
+    c->ticks_ = c->active_ && c->started_;
     c->onStart();
   }
   pendingStarts_.clear();
@@ -368,7 +374,7 @@ void Scene::physicsStep(float dt) {
   const size_t n = physicsTicks_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = physicsTicks_[i];
-    if (c && c->active_ && c->started_) c->onPhysicsStep();
+    if (c && c->ticks_) c->onPhysicsStep();
   }
   // By index: a delivered event may add a system.
   for (size_t i = 0; i < systems_.size(); ++i) {
@@ -382,7 +388,7 @@ void Scene::frameHooks() {
   const size_t n = frameTicks_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameTicks_[i];
-    if (c && c->active_ && c->started_) c->onFrame();
+    if (c && c->ticks_) c->onFrame();
   }
 }
 
@@ -391,7 +397,7 @@ void Scene::lateHooks() {
   const size_t n = lateTicks_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = lateTicks_[i];
-    if (c && c->active_ && c->started_) c->onLateFrame();
+    if (c && c->ticks_) c->onLateFrame();
   }
 }
 
@@ -531,6 +537,7 @@ void Scene::retireComponents(Object& o) {
   for (auto& c : o.components_) {
     if (c->active_) {
       c->active_ = false;
+      c->ticks_ = c->active_ && c->started_;
       c->onDisable();
     }
     if (c->created_ && !c->destroyed_) c->onDestroy();

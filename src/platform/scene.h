@@ -124,6 +124,7 @@ class Component : public Trackable {
   bool created_ = false;
   bool active_ = false;
   bool started_ = false;
+  bool ticks_ = false;  // active and started: the per-step hooks run
   bool startQueued_ = false;
   bool destroyed_ = false;
 };
