@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   desktop.autopilot = options.autopilot;
   desktop.screenshotDir = cl::PreferenceStore::dataDirectory(options.dataDir);
   desktop.exitAfterSeconds = options.maxSeconds;
+  desktop.screenshotAtExit = options.screenshotFile;
   double last = -1;
   int rc = runDesktop(session.engine(), desktop, [&](double runTime) {
     if (last >= 0) session.afterFrame(runTime);

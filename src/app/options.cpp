@@ -40,6 +40,7 @@ const char* usageText() {
          "  --trace-every S       trace interval in seconds of unscaled time (default 0.5)\n"
          "  --frame S             headless frame duration in seconds (default 1/60)\n"
          "  --max-seconds S       stop a headless run after S seconds of unscaled time\n"
+         "  --screenshot FILE     in the window: write the last frame to FILE (PNG) at the end\n"
          "  --quiet               print no drive log\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
@@ -82,7 +83,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!toInt(v, n) || n < 0) return bad("a whole number", v);
       o.seed = static_cast<uint64_t>(n);
     } else if (a == "--data-dir" || a == "--record" || a == "--replay" || a == "--trace" ||
-               a == "--probe") {
+               a == "--probe" || a == "--screenshot") {
       const char* v = value(a == "--data-dir" ? "a folder"
                             : a == "--probe"  ? "a scene path"
                                               : "a file");
@@ -93,6 +94,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (a == "--replay") o.replayFile = v;
       if (a == "--trace") o.traceFile = v;
       if (a == "--probe") o.probes.push_back(v);
+      if (a == "--screenshot") o.screenshotFile = v;
     } else if (a == "--trace-every" || a == "--frame" || a == "--max-seconds") {
       const char* v = value("a number of seconds");
       double d;

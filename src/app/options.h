@@ -19,7 +19,8 @@ struct Options {
   std::vector<std::string> probes;
   double traceEvery = 0.5;
   double frameDuration = 1.0 / 60.0;
-  double maxSeconds = 0;  // 0: the run's own limit
+  double maxSeconds = 0;       // 0: the run's own limit
+  std::string screenshotFile;  // window: a PNG of the last frame at the end
   bool quiet = false;
   bool help = false;
   bool version = false;

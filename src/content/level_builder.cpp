@@ -105,6 +105,7 @@ class Builder {
     stations();
     zones();
     hazards();
+    crossings();
     cameras();
     scenery();
     master();
@@ -493,6 +494,36 @@ class Builder {
            "train");
       part(scene_, &o, "Stripe", Shape::Box, {0, 1.6f, 0}, {3.15f, 0.5f, 16.05f},
            {0.9f, 0.8f, 0.2f, 1}, "stripe");
+    }
+  }
+
+  // A road across the line: planks between the rails, a barrier and a
+  // crossing sign on each side.
+  void crossings() {
+    for (size_t i = 0; i < d_.crossings.size(); ++i) {
+      const CrossingDef& c = d_.crossings[i];
+      checked(c.track, c.at, "crossings[" + std::to_string(i) + "].at");
+      Object& o = scene_.create(c.name);
+      place(o, c.track, c.at);
+      part(scene_, &o, "Road", Shape::Box, {0, -0.2f, 0}, {500, 0.1f, 9}, {0.25f, 0.25f, 0.27f, 1},
+           "asphalt");
+      part(scene_, &o, "Planks", Shape::Box, {0, 0.12f, 0}, {3.2f, 0.1f, 9},
+           {0.45f, 0.35f, 0.25f, 1}, "wood");
+      for (float side : {-1.0f, 1.0f}) {
+        Object& post =
+            part(scene_, &o, "BarrierPost", Shape::Box, {side * 4.5f, 0.6f, side * -5.5f},
+                 {0.3f, 1.2f, 0.3f}, {0.9f, 0.9f, 0.9f, 1}, "paint");
+        part(scene_, &post, "Arm", Shape::Box, {side * -3.5f, 0.5f, 0}, {7, 0.18f, 0.18f},
+             {0.9f, 0.15f, 0.1f, 1}, "paint");
+        Object& sign = scene_.create("CrossingSign", &o);
+        sign.setLocalPosition({side * 4.5f, 0, side * 5.5f});
+        part(scene_, &sign, "Pole", Shape::Cylinder, {0, 1.4f, 0}, {0.12f, 2.8f, 0.12f},
+             {0.6f, 0.6f, 0.6f, 1}, "steel");
+        for (float tilt : {40.0f, -40.0f})
+          part(scene_, &sign, "Cross", Shape::Box, {0, 2.8f, 0}, {1.6f, 0.25f, 0.05f},
+               {0.95f, 0.95f, 0.95f, 1}, "sign")
+              .setLocalRotation(Quat::fromEuler(0, 90, tilt));
+      }
     }
   }
 

@@ -157,7 +157,7 @@ void read(const json& root, LevelData& d) {
   R::object(root, "(top level)");
   checkKeys(root, "",
             {"format", "level", "title", "tracks", "links", "junctions", "train", "stations",
-             "zones", "hazards", "scenery", "trees", "cameras"});
+             "zones", "hazards", "crossings", "scenery", "trees", "cameras"});
   const json* format = R::get(root, "", "format", true);
   if (!format->is_number_integer()) R::fail("format", "the format number 1", format);
   d.format = format->get<int>();
@@ -308,6 +308,16 @@ void read(const json& root, LevelData& d) {
       def.track = trackRef(h, p, "track");
       def.at = R::number(h, p, "at", true, 0, 0);
       d.hazards.push_back(def);
+    }
+  }
+  if (const json* cs = R::get(root, "", "crossings", false)) {
+    R::list(*cs, "crossings");
+    for (size_t i = 0; i < cs->size(); ++i) {
+      std::string p = R::index("crossings", i);
+      const json& c = R::object((*cs)[i], p);
+      checkKeys(c, p, {"name", "track", "at"});
+      d.crossings.push_back({R::text(c, p, "name", false, "LevelCrossing"), trackRef(c, p, "track"),
+                             R::number(c, p, "at", true, 0, 0)});
     }
   }
   if (const json* sc = R::get(root, "", "scenery", false)) {

@@ -18,6 +18,8 @@
 //               track-change zones (tag "TrackChangeLeft"/"TrackChangeRight")
 //   hazards     [{kind: "stabledTrain", name, track, at}] solid bodies tagged
 //               "trainCol"
+//   crossings   [{name, track, at}] level crossings: a road across the line
+//               with planks, barriers and crossing signs
 //   scenery     [{shape: "box"|"cylinder"|"plane", position, size, rotation?, color?}]
 //   trees       {count, seed, area: [xmin, zmin, xmax, zmax], clearance}
 //   cameras     {follow: {offset: [x,y,z]}, exit: {position, lookAt}}
@@ -94,6 +96,12 @@ struct HazardDef {
   double at = 0;
 };
 
+struct CrossingDef {
+  std::string name;
+  std::string track;
+  double at = 0;
+};
+
 struct SceneryDef {
   std::string shape;
   std::string name;
@@ -126,6 +134,7 @@ struct LevelData {
   std::vector<StationDef> stations;
   std::vector<ZoneDef> zones;
   std::vector<HazardDef> hazards;
+  std::vector<CrossingDef> crossings;
   std::vector<SceneryDef> scenery;
   TreesDef trees;
   CamerasDef cameras;
