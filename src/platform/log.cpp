@@ -12,7 +12,7 @@ void Log::write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
   }
   if (capacity_ == 0) return;
-  if (lines_.size() >= capacity_) lines_.erase(lines_.begin());
+  if (lines_.size() >= capacity_) lines_.pop_front();
   lines_.push_back({level, std::string(text)});
 }
 

@@ -2,9 +2,9 @@
 // Headless runs and tests capture the lines; nothing goes to a file.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cl {
 
@@ -22,7 +22,7 @@ class Log {
   void error(std::string_view text) { write(LogLevel::Error, text); }
   void write(LogLevel level, std::string_view text);
 
-  const std::vector<LogLine>& lines() const { return lines_; }
+  const std::deque<LogLine>& lines() const { return lines_; }
   bool contains(std::string_view text) const;
   size_t count(std::string_view text) const;
   void clear() { lines_.clear(); }
@@ -36,7 +36,7 @@ class Log {
   void setCapacity(size_t capacity) { capacity_ = capacity; }
 
  private:
-  std::vector<LogLine> lines_;
+  std::deque<LogLine> lines_;  // the newest `capacity_` lines
   bool echo_ = false;
   LogLevel echoMinimum_ = LogLevel::Warning;
   size_t capacity_ = 100000;
