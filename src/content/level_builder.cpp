@@ -460,7 +460,6 @@ class Builder {
             .setLocalRotation(Quat::fromEuler(90, 0, 0));
         sign.find("Plate")->setLocalRotation(Quat::fromEuler(90, 0, 0));
       } else if (z.tag == tags::TrackChangeLeft || z.tag == tags::TrackChangeRight) {
-        ++trackChangeZones_;
         bool left = z.tag == tags::TrackChangeLeft;
         Object& sign = scene_.create("Signal", &o);
         sign.setLocalPosition({left ? -3.2f : 3.2f, 0, 0});
@@ -698,7 +697,6 @@ class Builder {
   const LevelData& d_;
   TrackNetwork& net_;
   std::vector<Object*> junctions_;
-  int trackChangeZones_ = 0;
   Object* hudPanel_ = nullptr;
   Image *rightArrow_ = nullptr, *leftArrow_ = nullptr, *throttleFill_ = nullptr,
         *speedGauge_ = nullptr, *brakeOff_ = nullptr, *brakeOn_ = nullptr;

@@ -59,8 +59,6 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return index_ == o.index_ && generation_ == o.generation_; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  // True when the reference was set once, even if its target is gone now.
-  bool wasSet() const { return generation_ != 0; }
 
  private:
   uint32_t index_ = 0;

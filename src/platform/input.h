@@ -67,7 +67,6 @@ class Input {
 
   // Front-end side.
   void queueKey(Key key, bool down) { queued_.push_back({key, down}); }
-  void setTouches(const std::vector<Touch>& touches) { pendingTouches_ = touches; }
   void touchDown(int id, Vec2 at);
   void touchMove(int id, Vec2 at);
   void touchUp(int id);

@@ -151,10 +151,12 @@ TEST_F(SceneFixture, DestructionTakesEffectAtEndOfFrameAndHandlesGoNull) {
   Ref<Object> ref(&doomed), kidRef(&kid);
   Ref<Probe> probeRef(&probe);
   engine.frame(0.01f);
+  const size_t live = handles::liveCount();
   scene->destroy(doomed);
   EXPECT_TRUE(ref);  // still there until the frame ends
   engine.frame(0.01f);
   EXPECT_FALSE(ref);
+  EXPECT_EQ(handles::liveCount(), live - 3);  // two objects and a component released
   EXPECT_FALSE(kidRef);
   EXPECT_FALSE(probeRef);
   EXPECT_EQ(journal.back(), "kid:destroy");
