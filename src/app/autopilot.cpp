@@ -1,6 +1,6 @@
 #include "app/autopilot.h"
 
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "platform/engine.h"
 #include "platform/track.h"
 #include "platform/widgets.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/scene_table.h"
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "content/level_builder.h"
 #include "content/level_checker.h"
 #include "level/game_master.h"

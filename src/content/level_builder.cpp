@@ -5,7 +5,7 @@
 
 #include "cameras/plain_follow_camera.h"
 #include "common/tags.h"
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "level/game_master.h"
 #include "platform/animation.h"
 #include "platform/audio.h"

@@ -2,6 +2,8 @@
 
 #include "common/click_sound.h"
 #include "common/hud_format.h"
+#include "common/hud_paths.h"
+#include "common/scene_helpers.h"
 #include "common/scene_table.h"
 #include "menu/preference_keys.h"
 #include "platform/advertising.h"
@@ -15,10 +17,6 @@
 namespace cl {
 
 namespace {
-
-void setShown(const Ref<Object>& o, bool shown) {
-  if (Object* p = o.get()) p->setShown(shown);
-}
 
 // The keys written when a level is completed: the next level's unlock and,
 // for a few levels, the achievement message.
@@ -67,7 +65,7 @@ void GameMaster::onCreate() {
   }
   engine().audio().setPaused(false);
   setShown(RaceBtnPanel, true);
-  RankShowText = scene().find("Canvas/PanelRaceBtnsPanel/RankShow");
+  RankShowText = scene().find(hud::RankShow);
   int index = sceneIndex();
   if (index >= 2 && index <= 12) {
     setShown(PassangerTrain, true);

@@ -2,7 +2,7 @@
 // stop at the intermediate and the final station, complete the level.
 #include <gtest/gtest.h>
 
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "content/level_builder.h"
 #include "level/game_master.h"
 #include "platform/engine.h"
