@@ -56,7 +56,7 @@ enum class SoundEventKind : uint8_t {
 };
 
 struct SoundEvent {
-  SoundEventKind kind;
+  SoundEventKind kind = SoundEventKind::Play;
   Ref<AudioSource> source;          // null for Pause
   const AudioClip* clip = nullptr;  // Play, OneShot (may be null); Stop and Change: the source's
   float volume = 1.0f;              // the one-shot's volume, else the source's
