@@ -95,10 +95,14 @@ bool parseTexts(std::string_view text, const std::string& file, Texts& out, std:
   try {
     root = json::parse(text.begin(), text.end(), noteKeys);
   } catch (const json::parse_error& e) {
+    // The parser's own words, without its prefix and without the bytes it
+    // last read (which may be broken UTF-8).
     std::string what = e.what();
-    size_t colon = what.rfind(": ");
-    error = place(text, file, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON (" +
-            (colon != std::string::npos ? what.substr(colon + 2) : what) + ")";
+    size_t column = what.find("column ");
+    size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
+    if (colon != std::string::npos) what = what.substr(colon + 2);
+    what = what.substr(0, what.find("; last read"));
+    error = place(text, file, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON (" + what + ")";
     return false;
   }
   if (!root.is_object()) {

@@ -146,8 +146,8 @@ std::string UiPainter::loadFonts() {
 std::vector<unsigned> UiPainter::missingGlyphs(std::string_view text) const {
   std::vector<unsigned> missing;
   if (!font_) return missing;
-  ImFontAtlas* atlas = font_->ContainerAtlas;
-  if (atlas && !atlas->IsBuilt()) atlas->Build();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;  // the font's own link is set by the build
+  if (!atlas->IsBuilt()) atlas->Build();
   const char* at = text.data();
   const char* end = at + text.size();
   while (at < end) {
