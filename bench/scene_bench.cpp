@@ -42,22 +42,42 @@ struct Forest {
   }
 };
 
-// Both loops in one run, so their ratio is read off one measurement.
+// Gathers every position into `out`, as a renderer or a trace would.
+void readWorld(const std::vector<Object*>& all, std::vector<Vec3>& out) {
+  Vec3* to = out.data();
+  for (const Object* o : all) *to++ = o->position();
+  benchmark::DoNotOptimize(out.data());
+  benchmark::ClobberMemory();
+}
+// Gathers every position into `out`, as a renderer or a trace would.
+void readLocal(const std::vector<Object*>& all, std::vector<Vec3>& out) {
+  Vec3* to = out.data();
+  for (const Object* o : all) *to++ = o->localPosition();
+  benchmark::DoNotOptimize(out.data());
+  benchmark::ClobberMemory();
+}
+
+// Both loops in one run, so their ratio is read off one measurement; they
+// take turns going first, so neither always finds the objects in the cache.
 void BM_WorldVsLocalPositions(benchmark::State& state) {
   Forest f;
+  std::vector<Vec3> out(f.all.size());
   double worldNs = 0, localNs = 0;
-  for (auto _ : state) {
+  bool worldFirst = true;
+  auto timed = [](auto&& fn) {
     auto t0 = std::chrono::steady_clock::now();
-    Vec3 sum;
-    for (const Object* o : f.all) sum += o->position();
-    benchmark::DoNotOptimize(sum);
-    auto t1 = std::chrono::steady_clock::now();
-    Vec3 local;
-    for (const Object* o : f.all) local += o->localPosition();
-    benchmark::DoNotOptimize(local);
-    auto t2 = std::chrono::steady_clock::now();
-    worldNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    localNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    fn();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (auto _ : state) {
+    if (worldFirst) {
+      worldNs += timed([&] { readWorld(f.all, out); });
+      localNs += timed([&] { readLocal(f.all, out); });
+    } else {
+      localNs += timed([&] { readLocal(f.all, out); });
+      worldNs += timed([&] { readWorld(f.all, out); });
+    }
+    worldFirst = !worldFirst;
   }
   state.counters["objects"] = static_cast<double>(f.all.size());
   state.counters["world_ns_per_pass"] = worldNs / state.iterations();
