@@ -167,11 +167,16 @@ void Object::composeWorld() const {
 }
 
 const Object& Object::refreshWorld() const {
-  // Compose from the highest dirty ancestor down, one level at a time.
-  while (worldDirty_) {
-    const Object* top = this;
-    while (top->parent_ && top->parent_->worldDirty_) top = top->parent_;
-    top->composeWorld();
+  // Up to the highest dirty ancestor, noting on the way which child leads
+  // back down, then down again composing one level at a time.
+  const Object* top = this;
+  while (top->parent_ && top->parent_->worldDirty_) {
+    top->parent_->refreshDown_ = top;
+    top = top->parent_;
+  }
+  for (const Object* at = top;; at = at->refreshDown_) {
+    at->composeWorld();
+    if (at == this) break;
   }
   return *this;
 }

@@ -366,9 +366,10 @@ class Object final : public Trackable {
   std::vector<Object*> children_;
   std::vector<uint64_t> childKeys_;  // siblingKey_ of each child, increasing
   std::vector<std::unique_ptr<Component>> components_;
-  size_t sceneSlot_ = 0;     // place in the scene's object list
-  uint64_t siblingKey_ = 0;  // key in the parent's children (or the roots)
-  uint32_t markCursor_ = 0;  // scratch of the walk that marks descendants
+  size_t sceneSlot_ = 0;                         // place in the scene's object list
+  uint64_t siblingKey_ = 0;                      // key in the parent's children (or the roots)
+  uint32_t markCursor_ = 0;                      // scratch of the walk that marks descendants
+  mutable const Object* refreshDown_ = nullptr;  // scratch of refreshWorld
 };
 
 // A per-scene service stepped with the physics (the physics world) or told
