@@ -16,13 +16,6 @@ size_t KeyedList<T>::find(uint64_t key) const {
   return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin()) : npos;
 }
 template <class T>
-void KeyedList<T>::erase(uint64_t key) {
-  if (size_t i = find(key); i != npos) {
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-}
-template <class T>
 void KeyedList<T>::compact() {
   size_t w = 0;
   for (size_t i = 0; i < items.size(); ++i)
