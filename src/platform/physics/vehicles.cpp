@@ -83,6 +83,7 @@ btVector3 rollingDirection(const btRigidBody& chassis, btScalar steering, const 
 }
 
 }  // namespace
+
 // Bullet's ray-cast vehicle with our tyre model along the rolling direction:
 // the motor force and the brake act together (the brake resists the rolling,
 // up to its force), and a car that no wheel drives holds still once it has
