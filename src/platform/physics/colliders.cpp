@@ -16,18 +16,6 @@ float absMax(float a, float b) {
 
 }  // namespace
 
-ColliderRec* WorldImpl::recOf(const btCollisionObject* co, int childIndex) const {
-  if (!co) return nullptr;
-  if (co->getUserIndex() == kUserCollider) return static_cast<ColliderRec*>(co->getUserPointer());
-  if (co->getUserIndex() == kUserBody) {
-    auto* b = static_cast<BodyRec*>(co->getUserPointer());
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
-      return b->solids[childIndex];
-    if (b->solids.size() == 1) return b->solids[0];
-  }
-  return nullptr;
-}
-
 ColliderRec* WorldImpl::addCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->comp = &c;
@@ -80,25 +68,6 @@ void WorldImpl::detachCollider(ColliderRec& c) {
     }
   }
   c.body = nullptr;
-}
-
-bool WorldImpl::shapeChanged(const ColliderRec& c) const {
-  const Collider& k = *c.comp;
-  if (!(k.center == c.builtCenter) || k.isTrigger != c.builtTrigger) return true;
-  switch (k.kind()) {
-    case Collider::Kind::Box:
-      return !(static_cast<const BoxCollider&>(k).size == c.builtDims);
-    case Collider::Kind::Sphere:
-      return static_cast<const SphereCollider&>(k).radius != c.builtDims.x;
-    case Collider::Kind::Capsule: {
-      auto& cap = static_cast<const CapsuleCollider&>(k);
-      return cap.radius != c.builtDims.x || cap.height != c.builtDims.y ||
-             static_cast<float>(cap.direction) != c.builtDims.z;
-    }
-    case Collider::Kind::Plane:
-      return false;
-  }
-  return false;
 }
 
 void WorldImpl::buildShape(ColliderRec& c) {

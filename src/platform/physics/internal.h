@@ -181,7 +181,14 @@ struct Query final : btBroadphaseRayCallback {
   int child = -1;
   btVector3 normal{0, 1, 0};
 
-  Query(const btVector3& f, const btVector3& unitDir, float length, const btCollisionObject* skip);
+  Query(const btVector3& f, const btVector3& unitDir, float length, const btCollisionObject* skip)
+      : from(f), dir(unitDir), best(length), ignore(skip) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = length;
+  }
   bool process(const btBroadphaseProxy* proxy) override;
   void test(const btCollisionObject* co);
 
@@ -237,11 +244,13 @@ struct WorldImpl {
   struct SweepCollector;
 
   // Colliders (colliders.cpp).
-  ColliderRec* recOf(const btCollisionObject* co, int childIndex) const;
+  // The collider of a Bullet object, or of its compound's child.
+  static ColliderRec* recOf(const btCollisionObject* co, int childIndex);
   ColliderRec* addCollider(Collider& c);
   void removeCollider(ColliderRec* rec);
   void detachCollider(ColliderRec& c);
-  bool shapeChanged(const ColliderRec& c) const;
+  // Whether the component's fields differ from those the shape was built from.
+  static bool shapeChanged(const ColliderRec& c);
   void buildShape(ColliderRec& c);
   void placeCollider(ColliderRec& c);
 
@@ -280,6 +289,37 @@ struct WorldImpl {
     return toBt(p) * btTransform(btQuaternion::getIdentity(), bt(c.offset));
   }
 };
+
+inline ColliderRec* WorldImpl::recOf(const btCollisionObject* co, int childIndex) {
+  if (!co) return nullptr;
+  if (co->getUserIndex() == kUserCollider) return static_cast<ColliderRec*>(co->getUserPointer());
+  if (co->getUserIndex() == kUserBody) {
+    auto* b = static_cast<BodyRec*>(co->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+      return b->solids[childIndex];
+    if (b->solids.size() == 1) return b->solids[0];
+  }
+  return nullptr;
+}
+
+inline bool WorldImpl::shapeChanged(const ColliderRec& c) {
+  const Collider& k = *c.comp;
+  if (!(k.center == c.builtCenter) || k.isTrigger != c.builtTrigger) return true;
+  switch (k.kind()) {
+    case Collider::Kind::Box:
+      return !(static_cast<const BoxCollider&>(k).size == c.builtDims);
+    case Collider::Kind::Sphere:
+      return static_cast<const SphereCollider&>(k).radius != c.builtDims.x;
+    case Collider::Kind::Capsule: {
+      auto& cap = static_cast<const CapsuleCollider&>(k);
+      return cap.radius != c.builtDims.x || cap.height != c.builtDims.y ||
+             static_cast<float>(cap.direction) != c.builtDims.z;
+    }
+    case Collider::Kind::Plane:
+      return false;
+  }
+  return false;
+}
 
 }  // namespace physics_detail
 }  // namespace cl

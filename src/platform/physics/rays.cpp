@@ -133,16 +133,6 @@ float shape(const btCollisionShape& s, const btTransform& t, const btVector3& fr
 
 }  // namespace
 
-Query::Query(const btVector3& f, const btVector3& unitDir, float length,
-             const btCollisionObject* skip)
-    : from(f), dir(unitDir), best(length), ignore(skip) {
-  for (int i = 0; i < 3; ++i) {
-    m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
-    m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
-  }
-  m_lambda_max = length;
-}
-
 bool Query::process(const btBroadphaseProxy* proxy) {
   if (!(proxy->m_collisionFilterGroup & kSolidGroups)) return true;
   auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);

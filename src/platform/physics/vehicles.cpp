@@ -70,8 +70,6 @@ class CarRaycaster final : public btVehicleRaycaster {
   int next_ = 0;
 };
 
-namespace {
-
 // The direction a wheel rolls in: the body's forward axis turned by the
 // steering angle about its up axis (positive to the right), in the ground's
 // plane.
@@ -81,8 +79,6 @@ btVector3 rollingDirection(const btRigidBody& chassis, btScalar steering, const 
   dir -= normal * normal.dot(dir);
   return dir.length2() > 1e-12f ? dir.normalized() : basis.getColumn(2);
 }
-
-}  // namespace
 
 // Bullet's ray-cast vehicle with our tyre model along the rolling direction:
 // the motor force and the brake act together (the brake resists the rolling,
