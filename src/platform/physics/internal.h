@@ -273,8 +273,13 @@ struct WorldImpl {
   void driveWheels(BodyRec& b, float dt);
   void readWheelOutputs(BodyRec& b);
 
-  // The step (world.cpp).
-  void flushStructure();
+  // The step (world.cpp). Structural changes (colliders, wheels and bodies
+  // that joined, left or changed) are applied before the step and before
+  // anything reads the world.
+  void flushStructure() {
+    if (structureDirty) applyStructure();
+  }
+  void applyStructure();
   void preSync(float dt);
   void postSync();
   uint64_t hash() const;

@@ -49,8 +49,7 @@ WorldImpl::~WorldImpl() {
   wheels.clear();
 }
 
-void WorldImpl::flushStructure() {
-  if (!structureDirty) return;
+void WorldImpl::applyStructure() {
   structureDirty = false;
   for (auto& c : colliders)
     if (c->pending) placeCollider(*c);
