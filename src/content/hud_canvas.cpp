@@ -1,0 +1,150 @@
+// The level's canvas: the driving HUD, the door buttons, the messages and
+// the pause, failure and completion panels.
+#include "content/build_parts.h"
+#include "content/hud_paths.h"
+#include "train/speed_limit_ui_false.h"
+
+namespace cl::content {
+
+namespace {
+
+// Every text the canvas shows, in one place.
+namespace text {
+constexpr const char* Rank = "1/2";
+constexpr const char* Brake = "BRAKE";
+constexpr const char* Horn = "HORN";
+constexpr const char* Speed = "000";
+constexpr const char* SpeedUnit = "km/h";
+constexpr const char* Distance = "00";
+constexpr const char* DistanceUnit = "km";
+constexpr const char* Pause = "II";
+constexpr const char* OpenDoors = "OPEN DOORS";
+constexpr const char* CloseDoors = "CLOSE DOORS";
+constexpr const char* SpeedLimit = "Speed limit ahead";
+constexpr const char* StationCross = "You passed the station!";
+constexpr const char* TrackBusy = "Track busy ahead";
+constexpr const char* Paused = "Paused";
+constexpr const char* Resume = "RESUME";
+constexpr const char* Restart = "RESTART";
+constexpr const char* Menu = "MENU";
+constexpr const char* Failed = "Mission failed";
+constexpr const char* Complete = "Mission complete";
+constexpr const char* Score = "+300";
+constexpr const char* Next = "NEXT";
+}  // namespace text
+
+template <class W>
+W& widget(Scene& scene, Object* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
+  Object& o = scene.create(std::move(name), parent);
+  W& w = o.add<W>();
+  w.layout.anchor = anchor;
+  w.layout.offset = offset;
+  w.layout.size = size;
+  return w;
+}
+
+Button& button(Scene& scene, Object* parent, std::string name, std::string label, Vec2 anchor,
+               Vec2 offset, Vec2 size = {220, 70}) {
+  Button& b = widget<Button>(scene, parent, std::move(name), anchor, offset, size);
+  b.label = std::move(label);
+  return b;
+}
+
+Text& label(Scene& scene, Object* parent, std::string name, std::string value, Vec2 anchor,
+            Vec2 offset, Vec2 size, float fontSize = 28) {
+  Text& t = widget<Text>(scene, parent, std::move(name), anchor, offset, size);
+  t.text = std::move(value);
+  t.fontSize = fontSize;
+  return t;
+}
+
+}  // namespace
+
+HudCanvas buildHudCanvas(Scene& scene) {
+  HudCanvas h;
+  Object& canvas = scene.create(hud::Canvas);
+  Panel& driving =
+      widget<Panel>(scene, &canvas, "PanelRaceBtnsPanel", {0.5f, 0.5f}, {}, {1280, 720});
+  driving.color = {0, 0, 0, 0};
+  h.drivingPanel = &driving.object();
+  Object* hudObj = h.drivingPanel;
+  label(scene, hudObj, "RankShow", text::Rank, {0.5f, 1}, {0, -40}, {200, 50}, 34);
+  Object& arrows = scene.create("ArrowIndiators", hudObj);
+  h.rightArrow = &widget<Image>(scene, &arrows, "RightArrow", {0.5f, 0}, {150, 190}, {70, 50});
+  h.leftArrow = &widget<Image>(scene, &arrows, "LeftArrow", {0.5f, 0}, {-150, 190}, {70, 50});
+  h.rightArrow->sprite = "arrow-right";
+  h.leftArrow->sprite = "arrow-left";
+  h.throttle = &widget<Scrollbar>(scene, hudObj, "Throttle", {1, 0.5f}, {-90, 20}, {90, 380});
+  h.throttleFill = &widget<Image>(scene, hudObj, "ThrottleFill", {1, 0.5f}, {-160, 20}, {24, 380});
+  h.throttleFill->setFillAmount(0);
+  h.throttleFill->color = {0.2f, 0.85f, 0.3f, 1};
+  h.brake = &button(scene, hudObj, "Brake", text::Brake, {1, 0}, {-130, 70}, {200, 90});
+  h.brakeOff = &widget<Image>(scene, &h.brake->object(), "BrakeOff", {0.5f, 0.5f}, {}, {200, 90});
+  h.brakeOff->color = {0.5f, 0.5f, 0.5f, 0.6f};
+  h.brakeOn = &widget<Image>(scene, &h.brake->object(), "BrakeON", {0.5f, 0.5f}, {}, {200, 90});
+  h.brakeOn->color = {0.9f, 0.1f, 0.1f, 0.8f};
+  h.brakeOn->object().hide();
+  h.horn = &button(scene, hudObj, "Horn", text::Horn, {0, 0}, {130, 70}, {200, 90});
+  h.trackSwitch = &widget<Slider>(scene, hudObj, "TrackSwitch", {0.5f, 0}, {0, 120}, {380, 60});
+  h.trackSwitch->setValue(0.5f);
+  h.speed = &label(scene, hudObj, "Speed", text::Speed, {0, 1}, {110, -50}, {160, 60}, 48);
+  label(scene, hudObj, "SpeedUnit", text::SpeedUnit, {0, 1}, {230, -50}, {90, 40}, 22);
+  h.speedGauge = &widget<Image>(scene, hudObj, "SpeedGauge", {0, 1}, {150, -100}, {240, 18});
+  h.speedGauge->setFillAmount(0);
+  h.speedGauge->color = {1, 0.55f, 0.1f, 1};
+  h.distance =
+      &label(scene, hudObj, "Distance", text::Distance, {1, 1}, {-200, -50}, {120, 60}, 48);
+  label(scene, hudObj, "DistanceUnit", text::DistanceUnit, {1, 1}, {-110, -50}, {70, 40}, 22);
+  h.distanceBar = &widget<Slider>(scene, hudObj, "DistanceBar", {1, 1}, {-170, -100}, {260, 18});
+  h.distanceBar->interactable = false;
+  h.pause = &button(scene, hudObj, "Pause", text::Pause, {0.5f, 1}, {-260, -45}, {80, 70});
+
+  h.openDoor =
+      &button(scene, &canvas, "OpenDoor", text::OpenDoors, {0.5f, 0.5f}, {0, -60}, {300, 90});
+  h.openDoor->object().hide();
+  h.closeDoor =
+      &button(scene, &canvas, "CloseDoor", text::CloseDoors, {0.5f, 0.5f}, {0, -60}, {300, 90});
+
+  h.speedLimit = &label(scene, &canvas, "SpeedLimitUI", text::SpeedLimit, {0.5f, 0.5f}, {0, 160},
+                        {520, 60}, 34);
+  h.speedLimit->color = {1, 0.85f, 0.2f, 1};
+  h.speedLimit->object().add<SpeedLimitUIfALSE>();
+  h.speedLimit->object().hide();
+  h.stationCross = &label(scene, &canvas, "StationCrossUI", text::StationCross, {0.5f, 0.5f},
+                          {0, 100}, {600, 60}, 34);
+  h.stationCross->color = {1, 0.3f, 0.3f, 1};
+  h.stationCross->object().hide();
+  h.trackBusy =
+      &label(scene, &canvas, "TrackBusyUI", text::TrackBusy, {0.5f, 0.5f}, {0, 220}, {520, 60}, 34);
+  h.trackBusy->color = {1, 0.6f, 0.2f, 1};
+  h.trackBusy->object().hide();
+
+  h.pausePanel = &widget<Panel>(scene, &canvas, "PausePanel", {0.5f, 0.5f}, {}, {560, 420});
+  Object* pause = &h.pausePanel->object();
+  label(scene, pause, "Title", text::Paused, {0.5f, 1}, {0, -50}, {400, 60}, 40);
+  h.resume = &button(scene, pause, "Resume", text::Resume, {0.5f, 0.5f}, {0, 40});
+  h.pauseRestart = &button(scene, pause, "Restart", text::Restart, {0.5f, 0.5f}, {0, -50});
+  h.pauseMenu = &button(scene, pause, "Menu", text::Menu, {0.5f, 0.5f}, {0, -140});
+  pause->hide();
+
+  h.failedPanel = &widget<Panel>(scene, &canvas, "MissionFailed", {0.5f, 0.5f}, {}, {600, 400});
+  h.failedPanel->color = {0.4f, 0, 0, 0.6f};
+  Object* failed = &h.failedPanel->object();
+  label(scene, failed, "Title", text::Failed, {0.5f, 1}, {0, -60}, {500, 60}, 44);
+  h.failedRestart = &button(scene, failed, "Restart", text::Restart, {0.5f, 0.5f}, {0, 0});
+  h.failedMenu = &button(scene, failed, "Menu", text::Menu, {0.5f, 0.5f}, {0, -100});
+  failed->hide();
+
+  h.completePanel = &widget<Panel>(scene, &canvas, "MissionComplete", {0.5f, 0.5f}, {}, {600, 460});
+  h.completePanel->color = {0, 0.3f, 0, 0.6f};
+  Object* complete = &h.completePanel->object();
+  label(scene, complete, "Title", text::Complete, {0.5f, 1}, {0, -60}, {500, 60}, 44);
+  label(scene, complete, "Score", text::Score, {0.5f, 1}, {0, -120}, {300, 50}, 32);
+  h.next = &button(scene, complete, "Next", text::Next, {0.5f, 0.5f}, {0, 20});
+  h.completeRestart = &button(scene, complete, "Restart", text::Restart, {0.5f, 0.5f}, {0, -70});
+  h.completeMenu = &button(scene, complete, "Menu", text::Menu, {0.5f, 0.5f}, {0, -160});
+  complete->hide();
+  return h;
+}
+
+}  // namespace cl::content
