@@ -220,9 +220,8 @@ class Reader {
         fail(join(ip, "kind"), "one of the kinds " + names, k != a.end() ? &*k : nullptr);
       }
       if (++counts[kind] > kind->maxCount)
-        fail(ip,
-             "at most " + std::to_string(kind->maxCount) + " actors of kind \"" + kind->name + "\"",
-             nullptr);
+        throw LevelError{ip + ": expected at most " + std::to_string(kind->maxCount) +
+                         " actors of kind \"" + kind->name + "\", this is one more"};
       std::shared_ptr<void> data = kind->make();
       section(kind->fields, a, data.get(), ip, "kind");
       list.push_back({kind, std::move(data)});
@@ -251,23 +250,25 @@ std::string place(const std::string& text, size_t at) {
   return std::to_string(line) + ":" + std::to_string(col);
 }
 
-// nlohmann's parse message in plain words.
-std::string plainParseError(const std::string& what) {
+// nlohmann's parse message in plain words; `at` moves to the start of a bad
+// literal.
+std::string plainParseError(const std::string& what, const std::string& text, size_t& at) {
   // "[json.exception.parse_error.101] parse error at line 2, column 12: syntax
   // error while parsing value - invalid literal; last read: 'tru'"
   size_t dash = what.find(" - ");
   std::string detail = dash != std::string::npos ? what.substr(dash + 3) : what;
-  std::string lastRead;
   size_t lr = detail.find("; last read: ");
-  if (lr != std::string::npos) {
-    lastRead = detail.substr(lr + 13);
-    detail = detail.substr(0, lr);
-  }
-  if (detail.find("invalid literal") != std::string::npos)
-    detail = "expected a number, a \"text\", a list, an object, true, false or null";
-  else if (detail.find("unexpected end of input") != std::string::npos)
+  if (lr != std::string::npos) detail = detail.substr(0, lr);
+  if (detail.find("invalid literal") != std::string::npos) {
+    size_t end = std::min(at + 1, text.size()), start = std::min(at, text.size());
+    while (start > 0 && std::string_view(" \t\r\n:,[{").find(text[start - 1]) == std::string::npos)
+      --start;
+    at = start;
+    detail = "expected a number, a \"text\", a list, an object, true, false or null; got '" +
+             shortened(text.substr(start, end - start)) + "'";
+  } else if (detail.find("unexpected end of input") != std::string::npos) {
     detail = "the file ends too early";
-  if (!lastRead.empty()) detail += "; last read: " + lastRead;
+  }
   return detail;
 }
 
@@ -280,8 +281,8 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData& out
     root = json::parse(text);
   } catch (const json::parse_error& e) {
     size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    error = oneLine(file + ":" + place(text, at) + ": not valid JSON (" +
-                    plainParseError(e.what()) + ")");
+    std::string detail = plainParseError(e.what(), text, at);
+    error = oneLine(file + ":" + place(text, at) + ": not valid JSON (" + detail + ")");
     return false;
   } catch (const json::out_of_range& e) {
     // A number beyond the range of numbers ("1e400").

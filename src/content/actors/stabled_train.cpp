@@ -15,9 +15,19 @@ struct StabledTrain {
   double at = 0;
 };
 
+// Solid bodies that overlap each other cost the physics a contact every
+// step for as long as they stand there, so stabled trains keep at least a
+// train's length apart: the cost stays linear in their number.
+constexpr float kMinApart = 17;
+
 void build(ActorContext& c, const StabledTrain& h) {
   const BuildKit& k = c.kit;
   k.checked(h.track, h.at, c.field + ".at");
+  Vec3 at = k.net.position(k.track(h.track), h.at);
+  for (Object* other : k.scene.roots())
+    if (other->compareTag(tags::TrainCol) && distance(other->position(), at) < kMinApart)
+      k.fail(c.field + ".at", "a place at least 17 units from every other stabled train (\"" +
+                                  other->name() + "\" stands nearer)");
   Object& o = k.scene.create(h.name);
   o.setTag(tags::TrainCol);
   k.place(o, h.track, h.at);
@@ -39,7 +49,9 @@ void build(ActorContext& c, const StabledTrain& h) {
 
 ActorKind stabledTrainKind() {
   return actorKind<StabledTrain, build>(
-      "stabledTrain", "A train standing on the line, a solid body tagged \"trainCol\".",
+      "stabledTrain",
+      "A train standing on the line, a solid body tagged \"trainCol\"; stabled trains stand at "
+      "least 17 units apart.",
       ActorStage::Line, 32,
       {withDefault(textField("name", &StabledTrain::name, "the object's name"), "StabledTrain"),
        textField("track", &StabledTrain::track, "the track it stands on")

@@ -1,5 +1,8 @@
 // A wood: trees scattered over an area by a seeded random source, keeping
 // clear of every track.
+#include <cmath>
+#include <unordered_map>
+
 #include "content/actors/kinds.h"
 #include "content/build_kit.h"
 #include "platform/random.h"
@@ -15,6 +18,38 @@ struct Trees {
   float clearance = 10;
 };
 
+// The track samples in square cells, so that a tree looks only at the
+// samples near it: placing stays linear in the number of trees.
+class SampleGrid {
+ public:
+  SampleGrid(std::vector<Vec3> samples, float reach)
+      : samples_(std::move(samples)), cell_(std::max(reach, 10.0f)), reach_(reach) {
+    for (size_t i = 0; i < samples_.size(); ++i)
+      cells_[key(cellOf(samples_[i].x), cellOf(samples_[i].z))].push_back(i);
+  }
+  // Whether any sample lies nearer than the reach (on the ground plane).
+  bool near(const Vec3& p) const {
+    const float reach2 = reach_ * reach_;
+    for (int64_t cx = cellOf(p.x - reach_); cx <= cellOf(p.x + reach_); ++cx)
+      for (int64_t cz = cellOf(p.z - reach_); cz <= cellOf(p.z + reach_); ++cz) {
+        auto it = cells_.find(key(cx, cz));
+        if (it == cells_.end()) continue;
+        for (size_t i : it->second) {
+          const Vec3& s = samples_[i];
+          if ((Vec3{s.x, 0, s.z} - p).sqrMagnitude() < reach2) return true;
+        }
+      }
+    return false;
+  }
+
+ private:
+  int64_t cellOf(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+  static int64_t key(int64_t x, int64_t z) { return x * 1000003 + z; }
+  std::vector<Vec3> samples_;
+  float cell_, reach_;
+  std::unordered_map<int64_t, std::vector<size_t>> cells_;
+};
+
 void build(ActorContext& c, const Trees& t) {
   if (t.count <= 0) return;
   const BuildKit& k = c.kit;
@@ -25,18 +60,12 @@ void build(ActorContext& c, const Trees& t) {
     TrackId id{static_cast<int32_t>(i)};
     for (double s = 0; s <= k.net.length(id); s += 10) samples.push_back(k.net.position(id, s));
   }
+  const SampleGrid grid(std::move(samples), t.clearance);
   Random rng(t.seed);
   Object& trees = scene.create("Trees", c.scenery);
-  const float clear2 = t.clearance * t.clearance;
   for (int n = 0, tries = 0; n < t.count && tries < t.count * 20; ++tries) {
     Vec3 p{rng.range(t.area[0], t.area[2]), 0, rng.range(t.area[1], t.area[3])};
-    bool ok = true;
-    for (const Vec3& s : samples)
-      if ((Vec3{s.x, 0, s.z} - p).sqrMagnitude() < clear2) {
-        ok = false;
-        break;
-      }
-    if (!ok) continue;
+    if (grid.near(p)) continue;
     float h = rng.range(5.0f, 11.0f);
     Object& tree = scene.create("Tree", &trees);
     tree.setPosition(p);
@@ -62,7 +91,7 @@ ActorKind treesKind() {
     for (int i = 0; i < 4; ++i) static_cast<Trees*>(t)->area[i] = v.area[i];
   };
   ActorKind k = actorKind<Trees, build>(
-      "trees", "Trees scattered over an area, clear of the tracks.", ActorStage::Scenery, 8,
+      "trees", "Trees scattered over an area, clear of the tracks.", ActorStage::Scenery, 4,
       {integerField("count", &Trees::count, 0, 5000, "how many trees").need(),
        withDefault(integerField("seed", &Trees::seed, 0, 1 << 30, "seed of their placement"), 1),
        area,
