@@ -96,7 +96,7 @@ ActorKind treesKind() {
        withDefault(integerField("seed", &Trees::seed, 0, 1 << 30, "seed of their placement"), 1),
        area,
        withDefault(
-           numberField("clearance", &Trees::clearance, 0, 1000, "distance kept from every track"),
+           numberField("clearance", &Trees::clearance, 0, 100, "distance kept from every track"),
            10)});
   k.fields.rule = "xmin below xmax and zmin below zmax";
   k.fields.check = [](const void* t, const std::string& path) -> std::string {
