@@ -54,6 +54,7 @@ ActorKind actorKind(std::string name, std::string description, ActorStage stage,
   k.stage = stage;
   k.maxCount = maxCount;
   k.fields.name = k.name;
+  k.fields.description = k.description;
   k.fields.fields = std::move(fields);
   k.make = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
   k.build = [](ActorContext& c, const void* d) { Build(c, *static_cast<const T*>(d)); };

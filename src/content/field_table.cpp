@@ -8,6 +8,10 @@ namespace {
 
 std::string num(double v) {
   char buf[32];
+  if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15) {
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    return buf;
+  }
   std::snprintf(buf, sizeof buf, "%.7g", v);
   return buf;
 }

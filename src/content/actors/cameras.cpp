@@ -36,8 +36,8 @@ ActorKind followCameraKind() {
 ActorKind exitCameraKind() {
   return actorKind<ExitCamera, buildExit>(
       "exitCamera",
-      "The camera shown while the doors are open at the intermediate stop (by default it looks "
-      "at the first intermediate station).",
+      "The camera shown while the doors are open at the first intermediate stop (by default it "
+      "looks at that station's platform; later stops have cameras of their own).",
       ActorStage::Cameras, 1,
       {pointField("position", &ExitCamera::position, "where the camera stands").need(),
        pointField("lookAt", &ExitCamera::lookAt, "the point it looks at").need()});
