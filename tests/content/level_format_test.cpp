@@ -25,10 +25,11 @@ std::string slurp(const std::string& file) {
 
 TEST(LevelFormat, TheCommittedReferenceAndSchemaAreUpToDate) {
   const std::string root = std::string(CL_SOURCE_ASSETS) + "/..";
-  EXPECT_EQ(slurp(root + "/docs/level-format.md"), levelFormatMarkdown())
-      << "run build/dev/level-format . and commit the result";
-  EXPECT_EQ(slurp(root + "/assets/levels/level.schema.json"), levelFormatSchema())
-      << "run build/dev/level-format . and commit the result";
+  EXPECT_TRUE(slurp(root + "/docs/level-format.md") == levelFormatMarkdown())
+      << "docs/level-format.md is out of date: run build/dev/level-format . and commit it";
+  EXPECT_TRUE(slurp(root + "/assets/levels/level.schema.json") == levelFormatSchema())
+      << "assets/levels/level.schema.json is out of date: run build/dev/level-format . and commit "
+         "it";
 }
 
 TEST(LevelFormat, EveryKindAndFieldIsDescribedAndInTheSchema) {
