@@ -67,7 +67,7 @@ void GameMaster::onCreate() {
   setShown(RaceBtnPanel, true);
   RankShowText = scene().find(hud::RankShow);
   int index = sceneIndex();
-  if (index >= 2 && index <= 12) {
+  if (isLevelScene(index) && levelOfScene(index) <= kLastPassengerRigLevel) {
     setShown(PassangerTrain, true);
     setShown(PassangerTrain_BrakeBtn, true);
     setShown(PassangerTrain_Stations, true);
@@ -215,12 +215,24 @@ void GameMaster::DoorsClosedAll() {
   if (h && h->TrainStopBoolMulti) {
     AiRaceTrain::counter = 1;
     TargetObj = TargetObjMulti;
+    takeNextIntermediateStop();
     setShown(PassangerExit0, false);
     h->TrainStopBoolMulti = false;
   }
   setShown(RaceBtnPanel, true);
   setDoors(false);
   setShown(CloseDoorBtn, false);
+}
+
+void GameMaster::takeNextIntermediateStop() {
+  if (furtherStopCounter >= FurtherStopsMulti.size()) return;
+  const MultiStop& stop = FurtherStopsMulti[furtherStopCounter++];
+  StationDistinationPointMulti = stop.marker;
+  MissionFailedColliderMulti = stop.failCollider;
+  if (stop.camera) ExitCamera0 = stop.camera;
+  TargetObjMulti = furtherStopCounter < FurtherStopsMulti.size()
+                       ? FurtherStopsMulti[furtherStopCounter].marker
+                       : StationDistinationPoint;
 }
 
 // -------------------------------------------------------------- level end

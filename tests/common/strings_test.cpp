@@ -85,6 +85,7 @@ TEST(ShippedTexts, EveryIdTheCodeUsesIsInTheTable) {
         while (end < code.size() && idChar(code[end])) ++end;
         if (end == at + open.size() || end >= code.size() || code[end] != '"') continue;
         std::string id = code.substr(at + 1, end - at - 1);
+        if (id.size() > 5 && id.compare(id.size() - 5, 5, ".json") == 0) continue;  // a file name
         used.insert(id);
         EXPECT_TRUE(strings().contains(id)) << id << " in " << f.path().string();
       }
