@@ -3,6 +3,7 @@
 // the keys again.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 namespace cl::prefkeys {
@@ -54,7 +55,9 @@ inline constexpr const char* kUnlockedLevelNames[21] = {
     "UnlockedLevel20"};
 // The unlock key of a level (2 to 20), or null.
 constexpr const char* unlockedLevel(int level) {
-  return level >= 2 && level <= 20 ? kUnlockedLevelNames[level] : nullptr;
+  return level >= 0 && level < static_cast<int>(std::size(kUnlockedLevelNames))
+             ? kUnlockedLevelNames[level]
+             : nullptr;
 }
 
 inline constexpr PreferenceKey kAll[] = {
