@@ -273,6 +273,13 @@ void Session::observe() {
 void Session::afterFrame(double runTime) {
   observe();
   trace_.afterFrame(*engine_, runTime, engine_->sceneChangedLastFrame());
+  // A run whose trace or recording is being lost stops rather than going on
+  // to an end that nothing records.
+  if (outputFailed()) engine_->scenes().quit();
+}
+
+bool Session::outputFailed() const {
+  return trace_.failed() || (sink_ && sink_->failed());
 }
 
 bool Session::finished(double runTime) const {
@@ -294,9 +301,12 @@ int Session::exitCode() const {
   return result_ == LevelResult::Completed ? 0 : 1;
 }
 
-void Session::finish(double runTime) {
-  trace_.finish(*engine_, runTime);
+bool Session::finish(double runTime, std::string& error) {
+  bool traced = trace_.finish(*engine_, runTime);
+  bool recorded = !sink_ || sink_->close();
   std::fflush(stdout);
+  error = !traced ? trace_.failure() : !recorded ? sink_->failure() : std::string();
+  return traced && recorded;
 }
 
 void Session::printSummary() {
@@ -307,7 +317,7 @@ int runHeadless(const Options& options) {
   Session session;
   std::string error;
   if (!session.init(options, error)) {
-    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
     return 2;
   }
   Engine& engine = session.engine();
@@ -320,7 +330,10 @@ int runHeadless(const Options& options) {
     session.afterFrame(engine.clock().realTime - start);
   }
   session.printSummary();
-  session.finish(engine.clock().realTime - start);
+  if (!session.finish(engine.clock().realTime - start, error)) {
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
+    return 2;
+  }
   return session.exitCode();
 }
 
