@@ -4,16 +4,30 @@
 
 namespace cl {
 
+void Log::echoLine(LogLevel level, std::string_view text) const {
+  const char* tag = level == LogLevel::Error     ? "error"
+                    : level == LogLevel::Warning ? "warning"
+                                                 : "info";
+  std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
+}
+
 void Log::write(LogLevel level, std::string_view text) {
-  if (echo_ && level >= echoMinimum_) {
-    const char* tag = level == LogLevel::Error     ? "error"
-                      : level == LogLevel::Warning ? "warning"
-                                                   : "info";
-    std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
-  }
+  bool echo = echo_ && level >= echoMinimum_;
+  if (echo) echoLine(level, text);
   if (capacity_ == 0) return;
   if (lines_.size() >= capacity_) lines_.pop_front();
-  lines_.push_back({level, std::string(text)});
+  lines_.push_back({level, std::string(text), echo});
+}
+
+void Log::setEcho(bool echo, LogLevel minimum) {
+  echo_ = echo;
+  echoMinimum_ = minimum;
+  if (!echo_) return;
+  for (LogLine& l : lines_)
+    if (!l.echoed && l.level >= echoMinimum_) {
+      echoLine(l.level, l.text);
+      l.echoed = true;
+    }
 }
 
 bool Log::contains(std::string_view text) const {
