@@ -219,7 +219,7 @@ void PreferenceStore::readOnlyLoad() {
     int rc = sqlite3_open_v2(name.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(ro, kOpenBusyMs);
+      // The open has waited for the lock already.
       rc = sqlite3_prepare_v2(ro, kSelect, -1, &st, nullptr);
       sqlite3_finalize(st);
     }
