@@ -43,7 +43,7 @@ bool damagedCode(int code) {
 }
 
 // Opens the file and checks that it is a sound store of ours.
-Opened openStore(const std::string& path) {
+Opened openStore(const std::string& path, int busyMs) {
   Opened r;
   sqlite3* db = nullptr;
   auto fail = [&](int code, std::string why) {
@@ -54,7 +54,7 @@ Opened openStore(const std::string& path) {
   };
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return fail(primary(rc), db ? sqlite3_errmsg(db) : "");
-  sqlite3_busy_timeout(db, kOpenBusyMs);
+  sqlite3_busy_timeout(db, busyMs);
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
@@ -253,7 +253,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
-  Opened r = openStore(path);
+  Opened r = openStore(path, kOpenBusyMs);
   if (damagedCode(r.code) && fs::exists(path, ec)) {
     std::string aside = moveAside(path);
     if (aside.empty()) {
@@ -267,7 +267,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
     store->report(StoreProblem::MovedAside, "preference store " + path + " is damaged (" + r.why +
                                                 "); moved aside to " + aside +
                                                 "; starting with empty settings");
-    r = openStore(path);
+    r = openStore(path, kOpenBusyMs);
   }
   if (r.code == kNotOurs) {
     store->saves_ = false;
@@ -305,10 +305,10 @@ bool PreferenceStore::setAside(const std::string& why) {
 }
 
 bool PreferenceStore::reconnect() {
-  Opened r = openStore(path_);
+  Opened r = openStore(path_, 0);  // in a frame: no waiting
   if (damagedCode(r.code)) {
     if (!setAside(r.why)) return false;
-    r = openStore(path_);
+    r = openStore(path_, 0);
   }
   if (!r.db) {
     if (r.code == kNotOurs) {
