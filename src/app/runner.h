@@ -53,6 +53,7 @@ class Session {
   std::vector<content::LevelData> levels_;  // by level number - 1; empty file name: none
   std::unique_ptr<InputSink> sink_;
   std::unique_ptr<Autopilot> autopilot_;
+  std::unique_ptr<Monkey> monkey_;
   std::vector<ScriptedInput> replay_;
   size_t nextInput_ = 0;
   TraceWriter trace_;
