@@ -64,8 +64,9 @@ bool parseInputLine(const std::string& raw, ScriptedInput& in, std::string& erro
   char* end = nullptr;
   errno = 0;
   in.seconds = std::strtod(seconds.c_str(), &end);
-  if (errno || !end || *end || !std::isfinite(in.seconds) || in.seconds < 0) {
-    error = "expected SECONDS (a number of seconds, 0 or more), got " + quotedValue(seconds);
+  if (errno || !end || *end || !std::isfinite(in.seconds) || in.seconds < 0 ||
+      in.seconds > kMaxInputSeconds) {
+    error = "expected SECONDS (a number of seconds from 0 to 1e9), got " + quotedValue(seconds);
     return false;
   }
   if (!(ss >> action)) {
@@ -192,7 +193,7 @@ bool readInputScript(const std::string& file, std::vector<ScriptedInput>& out, s
 }
 
 std::string formatInput(const ScriptedInput& in) {
-  char buf[64];
+  char buf[64];  // enough for the largest SECONDS and VALUE read
   std::snprintf(buf, sizeof buf, "%.6f", in.seconds);
   std::string s = buf;
   for (auto& a : kActions)

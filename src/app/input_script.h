@@ -28,8 +28,9 @@ struct ScriptedInput {
 };
 
 // The largest input file read (a longer one, or an endless device, is an
-// error), and the largest VALUE of a set.
+// error), the largest SECONDS and the largest VALUE of a set.
 constexpr size_t kMaxInputFileBytes = size_t{16} << 20;
+constexpr double kMaxInputSeconds = 1e9;
 constexpr double kMaxInputValue = 1e9;
 
 // Reads a whole input file (at most kMaxInputFileBytes); on failure returns
