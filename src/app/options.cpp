@@ -100,7 +100,7 @@ const char* usageText() {
          "  --probe PATH          scene path to trace (repeatable)\n"
          "  --trace-every S       trace interval in seconds of unscaled time, 0.001 to 3600\n"
          "                        (default 0.5)\n"
-         "  --frame S             headless frame duration in seconds, 0.001 to 0.25\n"
+         "  --frame S             headless frame duration in seconds, 0.001 to 0.1\n"
          "                        (default 1/60)\n"
          "  --max-seconds S       stop a run after S seconds of unscaled time, 0 to 1000000\n"
          "                        (default 0: a headless run stops after an hour)\n"

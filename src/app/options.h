@@ -12,7 +12,7 @@ namespace cl::app {
 struct OptionRange {
   double low, high;
 };
-constexpr OptionRange kFrameRange{0.001, 0.25};         // --frame: 1 ms to a quarter second
+constexpr OptionRange kFrameRange{0.001, 0.1};          // --frame: 1 ms to a tenth of a second
 constexpr OptionRange kTraceEveryRange{0.001, 3600.0};  // --trace-every
 constexpr OptionRange kMaxSecondsRange{0.0, 1e6};       // --max-seconds (0: the run's own limit)
 

@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace cl {
 
@@ -8,7 +9,21 @@ void Log::echoLine(LogLevel level, std::string_view text) const {
   const char* tag = level == LogLevel::Error     ? "error"
                     : level == LogLevel::Warning ? "warning"
                                                  : "info";
-  std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
+  // One line on the terminal, whatever the text holds (a file name with a
+  // line break in it): control characters are escaped.
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, c == '\n' ? "\\n" : "\\x%02x", u);
+      line += buf;
+    } else {
+      line += c;
+    }
+  }
+  std::fprintf(stderr, "%s: %s\n", tag, line.c_str());
 }
 
 void Log::write(LogLevel level, std::string_view text) {

@@ -23,7 +23,7 @@ void PrintTo(const OddLine& c, std::ostream* os) {
   *os << c.name;
 }
 
-const std::string kFrame = "option --frame: expected a number of seconds from 0.001 to 0.25, got ";
+const std::string kFrame = "option --frame: expected a number of seconds from 0.001 to 0.1, got ";
 const std::string kEvery =
     "option --trace-every: expected a number of seconds from 0.001 to 3600, got ";
 const std::string kMax = "option --max-seconds: expected a number of seconds from 0 to 1e+06, got ";
@@ -56,7 +56,7 @@ const OddLine kOddLines[] = {
     {"UnknownOptionEscaped", {"--fly\r"}, "unknown option \"--fly\\r\" (see --help)"},
     {"MissingValue",
      {"--frame"},
-     "option --frame: expected a number of seconds from 0.001 to 0.25 after it"},
+     "option --frame: expected a number of seconds from 0.001 to 0.1 after it"},
     {"TraceOverRecord",
      {"--trace", "x", "--record", "./x"},
      "option --trace: \"x\" is the same file as --record \"./x\""},
