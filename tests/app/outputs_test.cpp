@@ -58,8 +58,9 @@ TEST_F(Outputs, ABadLineIsShownOnOneLine) {
   std::vector<ScriptedInput> inputs;
   std::string error;
   EXPECT_FALSE(readInputScript(path("bad.txt"), inputs, error));
-  EXPECT_EQ(error, path("bad.txt") +
-                       ":2: expected SECONDS (a number of seconds from 0 to 1e9), got \"2\\x1b[2J\"");
+  EXPECT_EQ(error,
+            path("bad.txt") +
+                ":2: expected SECONDS (a number of seconds from 0 to 1e9), got \"2\\x1b[2J\"");
 }
 
 struct Unwritable {

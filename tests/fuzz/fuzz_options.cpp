@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cl::app::Options o;
   std::string error;
   if (!cl::app::parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) {
-    if (error.empty() || error.find('\n') != std::string::npos || error.size() > 1000)
-      std::abort();
+    if (error.empty() || error.find('\n') != std::string::npos || error.size() > 1000) std::abort();
     return 0;
   }
   auto within = [](double v, cl::app::OptionRange r) {
