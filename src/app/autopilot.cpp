@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/hud_paths.h"
 #include "common/scene_table.h"
-#include "content/hud_paths.h"
 #include "platform/engine.h"
 #include "platform/track.h"
 #include "platform/widgets.h"

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/hud_paths.h"
 #include "common/scene_table.h"
-#include "content/hud_paths.h"
+#include "common/strings.h"
 #include "content/level_builder.h"
 #include "content/level_checker.h"
 #include "level/game_master.h"
@@ -31,8 +32,13 @@ class PlaceholderMenu : public Component {
     // one on. Only levels with content can be played yet.
     int next = engine().prefs().readInt("Next");
     if (next >= 2 && next <= 20 && available && available[next]) level = next;
-    if (Object* label = scene().findAny("Canvas/Play"))
-      label->get<Button>()->label = "PLAY LEVEL " + std::to_string(level);
+    if (Object* label = scene().findAny("Canvas/Play")) {
+      const std::string id = "menu.playLevel";
+      Button* play = label->get<Button>();
+      play->labelId.clear();  // the text now carries the level's number
+      play->label = fillIn(strings().text(id, storedLanguage(engine().prefs())), "level",
+                           std::to_string(level));
+    }
   }
   void Play_Click() { engine().scenes().load(sceneOfLevel(level)); }
   const bool* available = nullptr;  // by level number
@@ -47,7 +53,7 @@ void buildStartup(Scene& s) {
 void buildMenu(Scene& s) {
   Object& canvas = s.create(hud::Canvas);
   auto& title = canvas.add<Text>();
-  title.text = "Commuter Line";
+  title.textId = "menu.title";
   title.fontSize = 56;
   title.layout.anchor = {0.5f, 0.7f};
   title.layout.size = {600, 90};
@@ -56,7 +62,7 @@ void buildMenu(Scene& s) {
   menu.available = levelAvailable;
   Object& play = s.create("Play", &canvas);
   auto& b = play.add<Button>();
-  b.label = "PLAY";
+  b.labelId = "menu.play";
   b.layout.size = {360, 100};
   b.onClick.push_back(Binding::to(menu, &PlaceholderMenu::Play_Click));
 }
@@ -64,7 +70,7 @@ void buildMenu(Scene& s) {
 void buildEmptyLevel(Scene& s) {
   Object& canvas = s.create(hud::Canvas);
   auto& t = canvas.add<Text>();
-  t.text = "This level is not built yet";
+  t.textId = "level.notBuilt";
 }
 
 char stamp[32];
@@ -83,7 +89,12 @@ void Session::say(const std::string& line) {
 
 bool Session::init(const Options& o, std::string& error) {
   options_ = o;
-  // Level files first: a bad one stops the run before anything starts.
+  // The texts and the level files first: a bad one stops the run before
+  // anything starts.
+  if (!stringsError().empty()) {
+    error = stringsError();
+    return false;
+  }
   levels_.assign(kLevelCount, {});
   for (int level = 1; level <= kLevelCount; ++level) {
     std::string file = content::levelFilePath(level);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/options.h"
+#include "common/strings.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
@@ -99,10 +100,10 @@ void TraceWriter::write(Engine& engine, double runTime) {
     if (o) {
       if (auto* t = o->get<Text>()) {
         line_ += ",\"text\":";
-        appendJsonString(line_, t->text);
-      } else if (auto* b = o->get<Button>(); b && !b->label.empty()) {
+        appendJsonString(line_, shownText(*t, engine));
+      } else if (auto* b = o->get<Button>(); b && !shownText(*b, engine).empty()) {
         line_ += ",\"text\":";
-        appendJsonString(line_, b->label);
+        appendJsonString(line_, shownText(*b, engine));
       }
       float value = 0;
       bool has = true;

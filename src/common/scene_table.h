@@ -1,15 +1,19 @@
-// The game's scenes by number: 0 the start-up scene, 1 the menu, 2 to 21 the
-// levels 1 to 20 (level N is scene N + 1). Levels 1 to 15 are station levels,
-// 16 to 20 race levels.
+// The game's scenes by number: 0 the start-up scene, 1 the menu, then one
+// scene a level in catalogue order (level N is scene N + 1). The station
+// levels come first, then the race levels from kFirstRaceLevel on.
 #pragma once
+
+#include "common/level_catalogue.h"
 
 namespace cl {
 
-constexpr int kSceneCount = 22;
 constexpr int kStartupScene = 0;
 constexpr int kMenuScene = 1;
-constexpr int kLevelCount = 20;
+constexpr int kLevelCount = kCatalogueSize;
+constexpr int kSceneCount = kLevelCount + 2;
 constexpr int kFirstRaceLevel = 16;
+// The level controller shows the passenger train's rig in levels up to this.
+constexpr int kLastPassengerRigLevel = 11;
 
 constexpr int sceneOfLevel(int level) {
   return level + 1;
@@ -17,14 +21,17 @@ constexpr int sceneOfLevel(int level) {
 constexpr int levelOfScene(int sceneIndex) {
   return sceneIndex - 1;
 }
+constexpr bool isLevelNumber(int level) {
+  return level >= 1 && level <= kLevelCount;
+}
 constexpr bool isLevelScene(int sceneIndex) {
-  return sceneIndex >= 2 && sceneIndex <= 21;
+  return isLevelNumber(levelOfScene(sceneIndex));
 }
 constexpr bool isStationLevel(int level) {
-  return level >= 1 && level <= 15;
+  return isLevelNumber(level) && level < kFirstRaceLevel;
 }
 constexpr bool isRaceLevel(int level) {
-  return level >= kFirstRaceLevel && level <= kLevelCount;
+  return isLevelNumber(level) && level >= kFirstRaceLevel;
 }
 constexpr bool isStationScene(int sceneIndex) {
   return isStationLevel(levelOfScene(sceneIndex));

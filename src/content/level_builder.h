@@ -1,15 +1,16 @@
-// Turns a level file into a scene: the track network, the passenger train rig
-// with its controls and event handler, the stations with their stop and
-// failure zones, the zones and hazards along the route, the canvas with every
-// control, the level controller with its references, scenery and cameras.
+// Turns a level file into a scene. The parts are built in this order, each
+// by its own unit (build_parts.h): the track network (track_builder), the
+// canvas (hud_canvas), the train rig (train_rig), the stations
+// (track_builder), the actors along the line, the cameras and their
+// settings, the scenery with its actors, and the level controller with its
+// references (controller_wiring).
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "content/level_file.h"
+#include "content/route.h"
 #include "platform/scene.h"
-#include "platform/track.h"
 
 namespace cl::content {
 
@@ -22,24 +23,5 @@ inline constexpr const char* kGameMaster = "GameMaster";
 // the file, the field and what was expected when the data cannot be built
 // (a distance off its track, a branch that does not start at its junction).
 bool buildLevel(Scene& scene, const LevelData& level, std::string& error);
-
-// One stretch of the route the train must drive, in route order.
-struct RouteSpan {
-  TrackId track;
-  double from = 0, to = 0;  // distances on the track, from < to
-};
-
-// The route from the train's start through every station, following the
-// tracks that hold the stations, with the junctions it takes.
-struct Route {
-  std::vector<RouteSpan> spans;
-  // Route coordinate (distance from the start of the route) of a point, or
-  // a negative number when the point is not on the route.
-  double coordinate(TrackLocation at) const;
-  double length() const;
-};
-
-// The route of a built level (its network must be in `scene`).
-bool planRoute(Scene& scene, const LevelData& level, Route& route, std::string& error);
 
 }  // namespace cl::content

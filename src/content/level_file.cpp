@@ -1,14 +1,15 @@
 #include "content/level_file.h"
 
-#include <unistd.h>
-
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+#include <string_view>
+
+#include "content/error_text.h"
 
 namespace cl::content {
 
@@ -28,348 +29,246 @@ std::string describe(const json& v) {
     case json::value_t::boolean:
       return v.get<bool>() ? "true" : "false";
     case json::value_t::string:
-      return "the text \"" + v.get<std::string>() + "\"";
+      return "the text \"" + shortened(v.get_ref<const std::string&>()) + "\"";
     case json::value_t::array:
-      return "a list";
+      return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " item" : " items");
     case json::value_t::object:
       return "an object";
     default:
-      return "the number " + v.dump();
+      return "the number " + shortened(v.dump());
   }
+}
+
+std::string join(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+std::string index(const std::string& path, size_t i) {
+  return path + "[" + std::to_string(i) + "]";
+}
+
+[[noreturn]] void fail(const std::string& path, const std::string& expected, const json* got) {
+  throw LevelError{path + ": expected " + expected +
+                   (got ? ", got " + describe(*got) : std::string(", but it is missing"))};
+}
+
+// A number of the file as a double; integers beyond double range do not
+// occur (the parser keeps them as 64-bit integers).
+bool numberOf(const json& v, double& out) {
+  if (v.is_number_integer() || v.is_number_unsigned() || v.is_number_float()) {
+    out = v.get<double>();
+    return std::isfinite(out);
+  }
+  return false;
+}
+
+bool wholeNumber(const json& v, double lo, double hi, double& out) {
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (static_cast<double>(u) > hi || u > (uint64_t{1} << 53)) return false;
+    out = static_cast<double>(u);
+    return out >= lo;
+  }
+  if (v.is_number_integer()) {
+    int64_t i = v.get<int64_t>();
+    if (i > (int64_t{1} << 53) || i < -(int64_t{1} << 53)) return false;
+    out = static_cast<double>(i);
+    return out >= lo && out <= hi;
+  }
+  return false;
 }
 
 class Reader {
  public:
-  [[noreturn]] static void fail(const std::string& path, const std::string& expected,
-                                const json* got) {
-    throw LevelError{path + ": expected " + expected +
-                     (got ? ", got " + describe(*got) : std::string(", but it is missing"))};
-  }
-
-  static const json* get(const json& obj, const std::string& path, const char* key, bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      if (required) fail(join(path, key), "a value", nullptr);
-      return nullptr;
+  void section(const Section& s, const json& v, void* target, const std::string& path,
+               const char* extraKey = nullptr) {
+    if (!v.is_object()) fail(path.empty() ? "(top level)" : path, "an object", &v);
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      bool known = extraKey && it.key() == extraKey;
+      for (const Field& f : s.fields) known = known || f.name == it.key();
+      if (!known) {
+        std::string list = extraKey ? std::string(extraKey) : std::string();
+        for (const Field& f : s.fields) list += (list.empty() ? "" : ", ") + f.name;
+        throw LevelError{join(path, shortened(it.key())) + ": unknown field (expected one of " +
+                         list + ")"};
+      }
     }
-    return &*it;
-  }
-
-  static std::string join(const std::string& path, const char* key) {
-    return path.empty() ? std::string(key) : path + "." + key;
-  }
-  static std::string index(const std::string& path, size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-  }
-
-  static const json& object(const json& v, const std::string& path) {
-    if (!v.is_object()) fail(path, "an object", &v);
-    return v;
-  }
-  static const json& list(const json& v, const std::string& path) {
-    if (!v.is_array()) fail(path, "a list", &v);
-    return v;
-  }
-
-  static double number(const json& obj, const std::string& path, const char* key, bool required,
-                       double fallback, double lo = -1e9, double hi = 1e9) {
-    const json* v = get(obj, path, key, required);
-    if (!v) return fallback;
-    if (!v->is_number()) fail(join(path, key), "a number", v);
-    double d = v->get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-      std::ostringstream what;
-      what << "a number from " << lo << " to " << hi;
-      fail(join(path, key), what.str(), v);
+    for (const Field& f : s.fields) {
+      auto it = v.find(f.name);
+      std::string p = join(path, f.name);
+      if (it == v.end()) {
+        if (f.required) fail(p, "a value", nullptr);
+        if (f.hasDefault && f.store) f.store(target, f.defaultValue);
+        continue;
+      }
+      field(f, *it, target, p);
     }
-    return d;
-  }
-
-  static int integer(const json& obj, const std::string& path, const char* key, bool required,
-                     int fallback, int lo, int hi) {
-    const json* v = get(obj, path, key, required);
-    if (!v) return fallback;
-    if (!v->is_number_integer() || v->get<long long>() < lo || v->get<long long>() > hi)
-      fail(join(path, key),
-           "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), v);
-    return static_cast<int>(v->get<long long>());
-  }
-
-  static std::string text(const json& obj, const std::string& path, const char* key, bool required,
-                          const std::string& fallback = {}) {
-    const json* v = get(obj, path, key, required);
-    if (!v) return fallback;
-    if (!v->is_string() || v->get<std::string>().empty()) fail(join(path, key), "a name", v);
-    return v->get<std::string>();
-  }
-
-  static Vec3 vec3(const json& v, const std::string& path) {
-    if (!v.is_array() || v.size() != 3) fail(path, "a point [x, y, z]", &v);
-    Vec3 p;
-    float* c[] = {&p.x, &p.y, &p.z};
-    for (size_t i = 0; i < 3; ++i) {
-      if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
-        fail(index(path, i), "a number", &v[i]);
-      *c[i] = static_cast<float>(v[i].get<double>());
+    if (s.check) {
+      std::string problem = s.check(target, path);
+      if (!problem.empty()) throw LevelError{problem};
     }
-    return p;
   }
 
-  static Vec3 vec3(const json& obj, const std::string& path, const char* key, bool required,
-                   Vec3 fallback = {}) {
-    const json* v = get(obj, path, key, required);
-    return v ? vec3(*v, join(path, key)) : fallback;
+  // Names used by texts, checked once every name is known.
+  void checkNames() {
+    for (const auto& [path, value, what] : uses)
+      if (what == NameOf::Track && !groups["tracks"].count(value))
+        throw LevelError{path + ": expected the name of a track, got the text \"" +
+                         shortened(value) + "\""};
   }
 
-  static Color color(const json& obj, const std::string& path, const char* key, Color fallback) {
-    const json* v = get(obj, path, key, false);
-    if (!v) return fallback;
-    if (!v->is_array() || v->size() != 3) fail(join(path, key), "a colour [r, g, b]", v);
-    Vec3 c = vec3(*v, join(path, key));
-    for (float x : {c.x, c.y, c.z})
-      if (x < 0 || x > 1) fail(join(path, key), "colour parts from 0 to 1", v);
-    return {c.x, c.y, c.z, 1};
+ private:
+  void field(const Field& f, const json& v, void* target, const std::string& p) {
+    FieldValue out;
+    switch (f.type) {
+      case FieldType::Integer:
+        if (!wholeNumber(v, f.min, f.max, out.number)) fail(p, expectedText(f), &v);
+        break;
+      case FieldType::Number:
+        if (!numberOf(v, out.number) || out.number < f.min || out.number > f.max)
+          fail(p, expectedText(f), &v);
+        break;
+      case FieldType::Text: {
+        if (!v.is_string()) fail(p, expectedText(f), &v);
+        out.text = v.get<std::string>();
+        if (out.text.empty() || out.text.size() > static_cast<size_t>(f.max))
+          fail(p, "a text of 1 to " + std::to_string(static_cast<int>(f.max)) + " bytes", &v);
+        if (f.names != NameOf::Nothing) uses.push_back({p, out.text, f.names});
+        if (!f.unique.empty() && !groups[f.unique].insert(out.text).second)
+          fail(p, "a name no other of the " + f.unique + " has", &v);
+        break;
+      }
+      case FieldType::Choice: {
+        bool found = false;
+        if (v.is_string())
+          for (size_t i = 0; i < f.choices.size() && !found; ++i)
+            if (f.choices[i] == v.get_ref<const std::string&>()) {
+              out.choice = static_cast<int>(i);
+              found = true;
+            }
+        if (!found) fail(p, expectedText(f), &v);
+        break;
+      }
+      case FieldType::Point:
+        out.point = point(v, p, f.min, f.max, expectedText(f));
+        break;
+      case FieldType::Color: {
+        Vec3 c = point(v, p, 0, 1, expectedText(f));
+        out.color = {c.x, c.y, c.z, 1};
+        break;
+      }
+      case FieldType::Points: {
+        if (!v.is_array() || v.size() > static_cast<size_t>(f.max)) fail(p, expectedText(f), &v);
+        Field one;
+        one.type = FieldType::Point;
+        one.min = -kMaxCoordinate;
+        one.max = kMaxCoordinate;
+        for (size_t i = 0; i < v.size(); ++i)
+          out.points.push_back(point(v[i], index(p, i), one.min, one.max, expectedText(one)));
+        break;
+      }
+      case FieldType::Area: {
+        if (!v.is_array() || v.size() != 4) fail(p, expectedText(f), &v);
+        for (size_t i = 0; i < 4; ++i) {
+          double d = 0;
+          if (!numberOf(v[i], d) || d < f.min || d > f.max) fail(p, expectedText(f), &v);
+          out.area[i] = static_cast<float>(d);
+        }
+        break;
+      }
+      case FieldType::Object:
+        section(*f.section, v, f.open(target), p);
+        return;
+      case FieldType::List:
+        if (!v.is_array() || v.size() < static_cast<size_t>(f.min) ||
+            v.size() > static_cast<size_t>(f.max))
+          fail(p, expectedText(f), &v);
+        for (size_t i = 0; i < v.size(); ++i)
+          section(*f.section, v[i], f.open(target), index(p, i));
+        return;
+      case FieldType::Actors:
+        actors(f, v, target, p);
+        return;
+    }
+    if (f.store) f.store(target, out);
   }
 
-  static bool side(const json& obj, const std::string& path) {
-    std::string s = text(obj, path, "side", false, "left");
-    if (s != "left" && s != "right")
-      fail(join(path, "side"), "\"left\" or \"right\"", &obj["side"]);
-    return s == "left";
+  Vec3 point(const json& v, const std::string& p, double lo, double hi,
+             const std::string& expected) {
+    if (!v.is_array() || v.size() != 3) fail(p, expected, &v);
+    double c[3];
+    for (size_t i = 0; i < 3; ++i)
+      if (!numberOf(v[i], c[i]) || c[i] < lo || c[i] > hi) fail(index(p, i), expected, &v[i]);
+    return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
   }
+
+  void actors(const Field& f, const json& v, void* target, const std::string& p) {
+    if (!v.is_array() || v.size() > static_cast<size_t>(f.max)) fail(p, expectedText(f), &v);
+    auto& list = *static_cast<std::vector<ActorDef>*>(f.open(target));
+    std::map<const ActorKind*, int> counts;
+    for (size_t i = 0; i < v.size(); ++i) {
+      std::string ip = index(p, i);
+      const json& a = v[i];
+      if (!a.is_object()) fail(ip, "an object with a \"kind\"", &a);
+      auto k = a.find("kind");
+      const ActorKind* kind =
+          k != a.end() && k->is_string() ? findActorKind(k->get<std::string>()) : nullptr;
+      if (!kind) {
+        std::string names;
+        for (const ActorKind& known : actorKinds())
+          names += (names.empty() ? "" : ", ") + known.name;
+        fail(join(ip, "kind"), "one of the kinds " + names, k != a.end() ? &*k : nullptr);
+      }
+      if (++counts[kind] > kind->maxCount)
+        throw LevelError{ip + ": expected at most " + std::to_string(kind->maxCount) +
+                         " actors of kind \"" + kind->name + "\", this is one more"};
+      std::shared_ptr<void> data = kind->make();
+      section(kind->fields, a, data.get(), ip, "kind");
+      list.push_back({kind, std::move(data)});
+    }
+  }
+
+  struct Use {
+    std::string path, value;
+    NameOf what;
+  };
+  std::vector<Use> uses;
+  std::map<std::string, std::set<std::string>> groups;
 };
 
-void checkKeys(const json& obj, const std::string& path, std::initializer_list<const char*> keys) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool known = false;
-    for (const char* k : keys) known = known || it.key() == k;
-    if (!known) {
-      std::string list;
-      for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
-      throw LevelError{Reader::join(path, it.key().c_str()) + ": unknown field (expected one of " +
-                       list + ")"};
+// Line and column of a byte offset.
+std::string place(const std::string& text, size_t at) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < at && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
     }
   }
+  return std::to_string(line) + ":" + std::to_string(col);
 }
 
-void read(const json& root, LevelData& d) {
-  using R = Reader;
-  R::object(root, "(top level)");
-  checkKeys(root, "",
-            {"format", "level", "title", "tracks", "links", "junctions", "train", "stations",
-             "zones", "hazards", "crossings", "scenery", "trees", "cameras"});
-  const json* format = R::get(root, "", "format", true);
-  if (!format->is_number_integer()) R::fail("format", "the format number 1", format);
-  d.format = format->get<int>();
-  if (d.format != kLevelFormat)
-    R::fail("format", "the format number " + std::to_string(kLevelFormat), format);
-  d.level = R::integer(root, "", "level", true, 0, 1, 20);
-  d.title = R::text(root, "", "title", false);
-
-  std::set<std::string> trackNames;
-  const json& tracks = R::list(*R::get(root, "", "tracks", true), "tracks");
-  if (tracks.empty()) R::fail("tracks", "at least one track", &tracks);
-  for (size_t i = 0; i < tracks.size(); ++i) {
-    std::string p = R::index("tracks", i);
-    const json& t = R::object(tracks[i], p);
-    checkKeys(t, p, {"name", "points", "start"});
-    TrackDef def;
-    def.name = R::text(t, p, "name", true);
-    if (!trackNames.insert(def.name).second)
-      R::fail(R::join(p, "name"), "a name no other track has", &t["name"]);
-    const json& pts = R::list(*R::get(t, p, "points", true), R::join(p, "points"));
-    for (size_t k = 0; k < pts.size(); ++k)
-      def.points.push_back(R::vec3(pts[k], R::index(R::join(p, "points"), k)));
-    if (const json* s = R::get(t, p, "start", false)) {
-      std::string sp = R::join(p, "start");
-      R::object(*s, sp);
-      def.start = TrackPoint{R::text(*s, sp, "track", true), R::number(*s, sp, "at", true, 0, 0)};
-    }
-    size_t need = def.start ? 1 : 2;
-    if (def.points.size() < need)
-      R::fail(R::join(p, "points"),
-              def.start ? "at least one point after the start" : "at least two points", &pts);
-    d.tracks.push_back(std::move(def));
+// nlohmann's parse message in plain words; `at` moves to the start of a bad
+// literal.
+std::string plainParseError(const std::string& what, const std::string& text, size_t& at) {
+  // "[json.exception.parse_error.101] parse error at line 2, column 12: syntax
+  // error while parsing value - invalid literal; last read: 'tru'"
+  size_t dash = what.find(" - ");
+  std::string detail = dash != std::string::npos ? what.substr(dash + 3) : what;
+  size_t lr = detail.find("; last read: ");
+  if (lr != std::string::npos) detail = detail.substr(0, lr);
+  if (detail.find("invalid literal") != std::string::npos) {
+    size_t end = std::min(at + 1, text.size()), start = std::min(at, text.size());
+    while (start > 0 && std::string_view(" \t\r\n:,[{").find(text[start - 1]) == std::string::npos)
+      --start;
+    at = start;
+    detail = "expected a number, a \"text\", a list, an object, true, false or null; got '" +
+             shortened(text.substr(start, end - start)) + "'";
+  } else if (detail.find("unexpected end of input") != std::string::npos) {
+    detail = "the file ends too early";
   }
-  auto trackRef = [&](const json& obj, const std::string& p, const char* key) {
-    std::string name = R::text(obj, p, key, true);
-    if (!trackNames.count(name)) R::fail(R::join(p, key), "the name of a track", &obj[key]);
-    return name;
-  };
-  for (size_t i = 0; i < d.tracks.size(); ++i)
-    if (d.tracks[i].start) {
-      std::string p = R::join(R::index("tracks", i), "start");
-      trackRef(tracks[i]["start"], p, "track");
-      if (d.tracks[i].start->track == d.tracks[i].name)
-        R::fail(R::join(p, "track"), "another track", &tracks[i]["start"]["track"]);
-    }
-
-  if (const json* links = R::get(root, "", "links", false)) {
-    R::list(*links, "links");
-    for (size_t i = 0; i < links->size(); ++i) {
-      std::string p = R::index("links", i);
-      const json& l = R::object((*links)[i], p);
-      checkKeys(l, p, {"from", "to", "at"});
-      d.links.push_back(
-          {trackRef(l, p, "from"), trackRef(l, p, "to"), R::number(l, p, "at", false, 0, 0)});
-    }
-  }
-
-  std::set<std::string> objectNames;
-  if (const json* js = R::get(root, "", "junctions", false)) {
-    R::list(*js, "junctions");
-    for (size_t i = 0; i < js->size(); ++i) {
-      std::string p = R::index("junctions", i);
-      const json& j = R::object((*js)[i], p);
-      checkKeys(j, p, {"name", "track", "at", "branch", "branchStart", "side"});
-      JunctionDef def;
-      def.name = R::text(j, p, "name", true);
-      if (!objectNames.insert(def.name).second)
-        R::fail(R::join(p, "name"), "a name no other junction has", &j["name"]);
-      def.track = trackRef(j, p, "track");
-      def.at = R::number(j, p, "at", true, 0, 0);
-      def.branch = trackRef(j, p, "branch");
-      def.branchStart = R::number(j, p, "branchStart", false, 0, 0);
-      def.left = R::side(j, p);
-      d.junctions.push_back(def);
-    }
-  }
-
-  {
-    const json& t = R::object(*R::get(root, "", "train", true), "train");
-    checkKeys(t, "train", {"track", "at", "coaches", "spacing"});
-    d.train.track = trackRef(t, "train", "track");
-    d.train.at = R::number(t, "train", "at", true, 0, 0);
-    d.train.coaches = R::integer(t, "train", "coaches", false, 4, 4, 4);
-    d.train.spacing = R::number(t, "train", "spacing", false, 16, 4, 60);
-  }
-
-  const json& stations = R::list(*R::get(root, "", "stations", true), "stations");
-  int finals = 0, starts = 0, intermediates = 0;
-  for (size_t i = 0; i < stations.size(); ++i) {
-    std::string p = R::index("stations", i);
-    const json& s = R::object(stations[i], p);
-    checkKeys(s, p, {"name", "role", "track", "at", "stopLength", "failAfter", "side"});
-    StationDef def;
-    def.name = R::text(s, p, "name", true);
-    std::string role = R::text(s, p, "role", true);
-    if (role == "start")
-      def.role = StationRole::Start, ++starts;
-    else if (role == "intermediate")
-      def.role = StationRole::Intermediate, ++intermediates;
-    else if (role == "final")
-      def.role = StationRole::Final, ++finals;
-    else
-      R::fail(R::join(p, "role"), "\"start\", \"intermediate\" or \"final\"", &s["role"]);
-    def.track = trackRef(s, p, "track");
-    def.at = R::number(s, p, "at", true, 0, 0);
-    def.stopLength = R::number(s, p, "stopLength", false, 40, 5, 500);
-    def.failAfter = R::number(s, p, "failAfter", false, 30, 1, 500);
-    def.left = R::side(s, p);
-    d.stations.push_back(def);
-  }
-  if (starts != 1 || finals != 1 || intermediates > 1)
-    R::fail("stations", "one start, at most one intermediate and one final station", &stations);
-  if (d.stations.front().role != StationRole::Start || d.stations.back().role != StationRole::Final)
-    R::fail("stations", "the start station first and the final one last (route order)", &stations);
-
-  if (const json* zs = R::get(root, "", "zones", false)) {
-    R::list(*zs, "zones");
-    for (size_t i = 0; i < zs->size(); ++i) {
-      std::string p = R::index("zones", i);
-      const json& z = R::object((*zs)[i], p);
-      checkKeys(z, p, {"tag", "track", "at", "length", "name"});
-      ZoneDef def;
-      def.tag = R::text(z, p, "tag", true);
-      static const std::set<std::string> kTags = {
-          "SpeedLimit", "TrackBusy", "TrackChangeLeft", "TrackChangeRight", "Deer", "points"};
-      if (!kTags.count(def.tag))
-        R::fail(
-            R::join(p, "tag"),
-            "a zone tag (SpeedLimit, TrackBusy, TrackChangeLeft, TrackChangeRight, Deer, points)",
-            &z["tag"]);
-      def.track = trackRef(z, p, "track");
-      def.at = R::number(z, p, "at", true, 0, 0);
-      def.length = R::number(z, p, "length", false, 6, 0.5, 500);
-      def.name = R::text(z, p, "name", false, def.tag);
-      d.zones.push_back(def);
-    }
-  }
-  if (const json* hs = R::get(root, "", "hazards", false)) {
-    R::list(*hs, "hazards");
-    for (size_t i = 0; i < hs->size(); ++i) {
-      std::string p = R::index("hazards", i);
-      const json& h = R::object((*hs)[i], p);
-      checkKeys(h, p, {"kind", "name", "track", "at"});
-      HazardDef def;
-      def.kind = R::text(h, p, "kind", true);
-      if (def.kind != "stabledTrain") R::fail(R::join(p, "kind"), "\"stabledTrain\"", &h["kind"]);
-      def.name = R::text(h, p, "name", false, "StabledTrain");
-      def.track = trackRef(h, p, "track");
-      def.at = R::number(h, p, "at", true, 0, 0);
-      d.hazards.push_back(def);
-    }
-  }
-  if (const json* cs = R::get(root, "", "crossings", false)) {
-    R::list(*cs, "crossings");
-    for (size_t i = 0; i < cs->size(); ++i) {
-      std::string p = R::index("crossings", i);
-      const json& c = R::object((*cs)[i], p);
-      checkKeys(c, p, {"name", "track", "at"});
-      d.crossings.push_back({R::text(c, p, "name", false, "LevelCrossing"), trackRef(c, p, "track"),
-                             R::number(c, p, "at", true, 0, 0)});
-    }
-  }
-  if (const json* sc = R::get(root, "", "scenery", false)) {
-    R::list(*sc, "scenery");
-    for (size_t i = 0; i < sc->size(); ++i) {
-      std::string p = R::index("scenery", i);
-      const json& s = R::object((*sc)[i], p);
-      checkKeys(s, p, {"shape", "name", "position", "size", "rotation", "color"});
-      SceneryDef def;
-      def.shape = R::text(s, p, "shape", true);
-      if (def.shape != "box" && def.shape != "cylinder" && def.shape != "plane" &&
-          def.shape != "sphere")
-        R::fail(R::join(p, "shape"), "\"box\", \"cylinder\", \"sphere\" or \"plane\"", &s["shape"]);
-      def.name = R::text(s, p, "name", false, "Scenery");
-      def.position = R::vec3(s, p, "position", true);
-      def.size = R::vec3(s, p, "size", false, {1, 1, 1});
-      def.rotation = R::vec3(s, p, "rotation", false);
-      def.color = R::color(s, p, "color", def.color);
-      d.scenery.push_back(def);
-    }
-  }
-  if (const json* t = R::get(root, "", "trees", false)) {
-    R::object(*t, "trees");
-    checkKeys(*t, "trees", {"count", "seed", "area", "clearance"});
-    d.trees.count = R::integer(*t, "trees", "count", true, 0, 0, 20000);
-    d.trees.seed = static_cast<uint64_t>(R::integer(*t, "trees", "seed", false, 1, 0, 1 << 30));
-    const json& a = *R::get(*t, "trees", "area", true);
-    if (!a.is_array() || a.size() != 4 || !a[0].is_number() || !a[1].is_number() ||
-        !a[2].is_number() || !a[3].is_number())
-      R::fail("trees.area", "[xmin, zmin, xmax, zmax]", &a);
-    d.trees.xmin = a[0].get<float>();
-    d.trees.zmin = a[1].get<float>();
-    d.trees.xmax = a[2].get<float>();
-    d.trees.zmax = a[3].get<float>();
-    if (d.trees.xmax <= d.trees.xmin || d.trees.zmax <= d.trees.zmin)
-      R::fail("trees.area", "xmin below xmax and zmin below zmax", &a);
-    d.trees.clearance = static_cast<float>(R::number(*t, "trees", "clearance", false, 10, 0, 1000));
-  }
-  if (const json* c = R::get(root, "", "cameras", false)) {
-    R::object(*c, "cameras");
-    checkKeys(*c, "cameras", {"follow", "exit"});
-    if (const json* f = R::get(*c, "cameras", "follow", false)) {
-      R::object(*f, "cameras.follow");
-      d.cameras.followOffset = R::vec3(*f, "cameras.follow", "offset", true);
-    }
-    if (const json* e = R::get(*c, "cameras", "exit", false)) {
-      R::object(*e, "cameras.exit");
-      d.cameras.hasExit = true;
-      d.cameras.exitPosition = R::vec3(*e, "cameras.exit", "position", true);
-      d.cameras.exitLookAt = R::vec3(*e, "cameras.exit", "lookAt", true);
-    }
-  }
+  return detail;
 }
 
 }  // namespace
@@ -380,31 +279,35 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData& out
   try {
     root = json::parse(text);
   } catch (const json::parse_error& e) {
-    // Turn the byte offset into a line and column.
-    size_t at = e.byte > 0 ? e.byte - 1 : 0, line = 1, col = 1;
-    for (size_t i = 0; i < at && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
+    size_t at = e.byte > 0 ? e.byte - 1 : 0;
+    std::string detail = plainParseError(e.what(), text, at);
+    error = oneLine(file + ":" + place(text, at) + ": not valid JSON (" + detail + ")");
+    return false;
+  } catch (const json::out_of_range& e) {
+    // A number beyond the range of numbers ("1e400").
     std::string what = e.what();
-    size_t colon = what.rfind(": ");
-    error = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" +
-            (colon != std::string::npos ? what.substr(colon + 2) : what) + ")";
+    size_t q = what.find('\''), q2 = what.rfind('\'');
+    std::string token = q != std::string::npos && q2 > q ? what.substr(q + 1, q2 - q - 1) : "";
+    size_t at = token.empty() ? std::string::npos : text.find(token);
+    error = oneLine(file + (at != std::string::npos ? ":" + place(text, at) : std::string()) +
+                    ": not valid JSON (the number " + shortened(token) +
+                    " is beyond the range of numbers)");
+    return false;
+  } catch (const std::exception& e) {
+    error = oneLine(file + ": not valid JSON (" + std::string(e.what()) + ")");
     return false;
   }
   LevelData d;
   d.file = file;
   try {
-    read(root, d);
+    Reader r;
+    r.section(levelFileSection(), root, &d, "");
+    r.checkNames();
   } catch (const LevelError& e) {
-    error = file + ": " + e.message;
+    error = oneLine(file + ": " + e.message);
     return false;
-  } catch (const json::exception& e) {
-    error = file + ": " + e.what();
+  } catch (const std::exception& e) {
+    error = oneLine(file + ": " + e.what());
     return false;
   }
   out = std::move(d);
@@ -412,14 +315,30 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData& out
 }
 
 bool loadLevelFile(const std::string& file, LevelData& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read";
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = oneLine(file + ": is a folder, expected a level file");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseLevel(ss.str(), file, out, error);
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) {
+    error = oneLine(file + ": cannot be read");
+    return false;
+  }
+  // Read at most the limit and one byte more: a device or an endless pipe
+  // is cut off there.
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while (text.size() <= kMaxFileBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+    text.append(buf, n);
+  std::fclose(in);
+  if (text.size() > kMaxFileBytes) {
+    error = oneLine(file + ": expected a level file of at most " +
+                    std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB, it is longer");
+    return false;
+  }
+  return parseLevel(text, file, out, error);
 }
 
 std::string assetsDirectory() {

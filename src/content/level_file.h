@@ -1,41 +1,25 @@
-// Level files: one JSON file a level, describing its track network, stations,
-// zones, hazards, scenery and cameras. The builder turns one into a scene.
+// Level files: one JSON file a level, describing its track network, its
+// stations and the actors placed along the line (zones, hazards, crossings,
+// scenery, trees, camera settings). The builder turns one into a scene.
 //
-// Format 1, at the top level:
-//   format      1
-//   level       the level number, 1 to 20
-//   title       a readable name
-//   tracks      [{name, points: [[x,y,z]...], start?: {track, at}}]
-//               a track with `start` begins at that point of another track,
-//               heading the same way (for branches)
-//   links       [{from, to, at?}]        end of `from` continues at `at` of `to`
-//   junctions   [{name, track, at, branch, branchStart?, side: "left"|"right"}]
-//               in the order the train meets them
-//   train       {track, at, coaches, spacing}
-//   stations    [{name, role: "start"|"intermediate"|"final", track, at,
-//                 stopLength?, failAfter?, side?: "left"|"right"}] in route order
-//   zones       [{tag, track, at, length?, name?}] speed limits, busy tracks,
-//               track-change zones (tag "TrackChangeLeft"/"TrackChangeRight")
-//   hazards     [{kind: "stabledTrain", name, track, at}] solid bodies tagged
-//               "trainCol"
-//   crossings   [{name, track, at}] level crossings: a road across the line
-//               with planks, barriers and crossing signs
-//   scenery     [{shape: "box"|"cylinder"|"plane", position, size, rotation?, color?}]
-//   trees       {count, seed, area: [xmin, zmin, xmax, zmax], clearance}
-//   cameras     {follow: {offset: [x,y,z]}, exit: {position, lookAt}}
-// Positions are in scene units; colours are [r, g, b] from 0 to 1.
+// Format 2. Every section and every actor kind is declared once as a field
+// table (level_sections.cpp, actors/*.cpp); docs/level-format.md and
+// assets/levels/level.schema.json are written from those tables by the
+// level-format tool.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/level_catalogue.h"
+#include "content/actor_kind.h"
 #include "platform/math.h"
 #include "platform/rendering.h"
 
 namespace cl::content {
 
-constexpr int kLevelFormat = 1;
+constexpr int kLevelFormat = 2;
 
 struct TrackPoint {
   std::string track;
@@ -81,64 +65,20 @@ struct StationDef {
   bool left = true;        // side of the platform
 };
 
-struct ZoneDef {
-  std::string tag;
-  std::string track;
-  double at = 0;
-  double length = 6;
-  std::string name;
-};
-
-struct HazardDef {
-  std::string kind;
-  std::string name;
-  std::string track;
-  double at = 0;
-};
-
-struct CrossingDef {
-  std::string name;
-  std::string track;
-  double at = 0;
-};
-
-struct SceneryDef {
-  std::string shape;
-  std::string name;
-  Vec3 position, size{1, 1, 1}, rotation;
-  Color color{0.6f, 0.6f, 0.6f, 1};
-};
-
-struct TreesDef {
-  int count = 0;
-  uint64_t seed = 1;
-  float xmin = 0, zmin = 0, xmax = 0, zmax = 0;
-  float clearance = 10;
-};
-
-struct CamerasDef {
-  Vec3 followOffset{0, 7, -22};
-  bool hasExit = false;
-  Vec3 exitPosition, exitLookAt;
-};
-
 struct LevelData {
   std::string file;
   int format = 0;
   int level = 0;
+  LevelKind kind = LevelKind::Station;
   std::string title;
   std::vector<TrackDef> tracks;
   std::vector<LinkDef> links;
   std::vector<JunctionDef> junctions;
   TrainDef train;
-  std::vector<StationDef> stations;
-  std::vector<ZoneDef> zones;
-  std::vector<HazardDef> hazards;
-  std::vector<CrossingDef> crossings;
-  std::vector<SceneryDef> scenery;
-  TreesDef trees;
-  CamerasDef cameras;
+  std::vector<StationDef> stations;  // in route order: start, intermediates, final
+  std::vector<ActorDef> actors;
 
+  // The first station of the role.
   const StationDef* station(StationRole role) const {
     for (auto& s : stations)
       if (s.role == role) return &s;
@@ -146,8 +86,11 @@ struct LevelData {
   }
 };
 
+// The table of the whole file, top-level sections first.
+const Section& levelFileSection();
+
 // Reads and checks a level file. On bad input returns false with one error
-// naming the file, the field and what was expected.
+// line naming the file, the field and what was expected.
 bool loadLevelFile(const std::string& file, LevelData& out, std::string& error);
 bool parseLevel(const std::string& text, const std::string& file, LevelData& out,
                 std::string& error);

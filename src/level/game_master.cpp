@@ -2,6 +2,8 @@
 
 #include "common/click_sound.h"
 #include "common/hud_format.h"
+#include "common/hud_paths.h"
+#include "common/scene_helpers.h"
 #include "common/scene_table.h"
 #include "menu/preference_keys.h"
 #include "platform/advertising.h"
@@ -15,10 +17,6 @@
 namespace cl {
 
 namespace {
-
-void setShown(const Ref<Object>& o, bool shown) {
-  if (Object* p = o.get()) p->setShown(shown);
-}
 
 // The keys written when a level is completed: the next level's unlock and,
 // for a few levels, the achievement message.
@@ -67,9 +65,9 @@ void GameMaster::onCreate() {
   }
   engine().audio().setPaused(false);
   setShown(RaceBtnPanel, true);
-  RankShowText = scene().find("Canvas/PanelRaceBtnsPanel/RankShow");
+  RankShowText = scene().find(hud::RankShow);
   int index = sceneIndex();
-  if (index >= 2 && index <= 12) {
+  if (isLevelScene(index) && levelOfScene(index) <= kLastPassengerRigLevel) {
     setShown(PassangerTrain, true);
     setShown(PassangerTrain_BrakeBtn, true);
     setShown(PassangerTrain_Stations, true);
@@ -217,12 +215,24 @@ void GameMaster::DoorsClosedAll() {
   if (h && h->TrainStopBoolMulti) {
     AiRaceTrain::counter = 1;
     TargetObj = TargetObjMulti;
+    takeNextIntermediateStop();
     setShown(PassangerExit0, false);
     h->TrainStopBoolMulti = false;
   }
   setShown(RaceBtnPanel, true);
   setDoors(false);
   setShown(CloseDoorBtn, false);
+}
+
+void GameMaster::takeNextIntermediateStop() {
+  if (furtherStopCounter >= FurtherStopsMulti.size()) return;
+  const MultiStop& stop = FurtherStopsMulti[furtherStopCounter++];
+  StationDistinationPointMulti = stop.marker;
+  MissionFailedColliderMulti = stop.failCollider;
+  if (stop.camera) ExitCamera0 = stop.camera;
+  TargetObjMulti = furtherStopCounter < FurtherStopsMulti.size()
+                       ? FurtherStopsMulti[furtherStopCounter].marker
+                       : StationDistinationPoint;
 }
 
 // -------------------------------------------------------------- level end

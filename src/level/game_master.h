@@ -73,6 +73,17 @@ class GameMaster : public Component {
   int PlayerWinCounter = 0;
   Ref<Object> RankShowText;
   bool isPauseGame = false;
+  // Intermediate stations after the first, in route order. When the doors
+  // close at an intermediate stop, the next of these becomes the pending
+  // intermediate stop (marker, failure trigger, stop camera) and the one
+  // after it, or the final station, the target beyond it.
+  struct MultiStop {
+    Ref<Object> marker;
+    Ref<Object> failCollider;
+    Ref<Object> camera;
+  };
+  std::vector<MultiStop> FurtherStopsMulti;
+  size_t furtherStopCounter = 0;  // entries of FurtherStopsMulti taken so far
 
   // The track-switch lever's press and release.
   void TrackSlider_PointerDownClick();
@@ -107,6 +118,7 @@ class GameMaster : public Component {
   void showFailure(bool withAdvert);
   void setDoors(bool open);
   void playClick();
+  void takeNextIntermediateStop();
   void interstitial();
 };
 

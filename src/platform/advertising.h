@@ -1,12 +1,14 @@
 // The advertising service behind a thin wrapper. The level and menu code call
 // it at their placements; the implementation decides what reaches a network.
 // The engine starts with a recording implementation that only counts and
-// remembers the calls; nothing is fetched or shown.
+// remembers the calls (bounded); nothing is fetched or shown.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/ring.h"
 
 namespace cl {
 
@@ -23,34 +25,50 @@ class AdService {
   virtual void showInterstitial() = 0;
 };
 
+// Counts and remembers the calls, for tests and headless runs: the newest
+// kCallCapacity calls in order, and an exact count per kind of call however
+// many there were.
 class RecordingAdService : public AdService {
  public:
+  static constexpr size_t kCallCapacity = 256;
   struct Call {
     std::string what;
     std::string slot;
   };
-  void start(bool consent) override { add(consent ? "start consent" : "start no-consent", {}); }
-  void requestBanner(std::string_view slot) override { add("request banner", slot); }
-  void showBanner(std::string_view slot) override { add("show banner", slot); }
-  void hideBanner(std::string_view slot) override { add("hide banner", slot); }
-  void hideAllBanners() override { add("hide all banners", {}); }
-  void showAllBanners() override { add("show all banners", {}); }
-  void requestInterstitial() override { add("request interstitial", {}); }
-  void showInterstitial() override { add("show interstitial", {}); }
+  RecordingAdService();
 
-  const std::vector<Call>& calls() const { return calls_; }
-  int count(std::string_view what) const {
-    int n = 0;
-    for (auto& c : calls_) n += c.what == what ? 1 : 0;
-    return n;
-  }
-  void clear() { calls_.clear(); }
+  void start(bool consent) override { add(consent ? kStartConsent : kStartNoConsent, {}); }
+  void requestBanner(std::string_view slot) override { add(kRequestBanner, slot); }
+  void showBanner(std::string_view slot) override { add(kShowBanner, slot); }
+  void hideBanner(std::string_view slot) override { add(kHideBanner, slot); }
+  void hideAllBanners() override { add(kHideAllBanners, {}); }
+  void showAllBanners() override { add(kShowAllBanners, {}); }
+  void requestInterstitial() override { add(kRequestInterstitial, {}); }
+  void showInterstitial() override { add(kShowInterstitial, {}); }
+
+  // The newest calls, oldest first.
+  const Ring<Call>& calls() const { return calls_; }
+  // How many calls of a kind ("show banner", "start consent", ...) were made
+  // since the start or the last clear().
+  int count(std::string_view what) const;
+  void clear();
 
  private:
-  void add(std::string_view what, std::string_view slot) {
-    calls_.push_back({std::string(what), std::string(slot)});
-  }
-  std::vector<Call> calls_;
+  enum Kind {
+    kStartConsent,
+    kStartNoConsent,
+    kRequestBanner,
+    kShowBanner,
+    kHideBanner,
+    kHideAllBanners,
+    kShowAllBanners,
+    kRequestInterstitial,
+    kShowInterstitial,
+    kKinds
+  };
+  void add(Kind kind, std::string_view slot);
+  Ring<Call> calls_;
+  std::array<int, kKinds> counts_{};
 };
 
 }  // namespace cl

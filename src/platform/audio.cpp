@@ -1,29 +1,151 @@
 #include "platform/audio.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace cl {
 
+namespace {
+
+// The object's path of names from its root, written into `out` in place.
+void writePath(std::string& out, const Object& o) {
+  if (const Object* parent = o.parent()) {
+    writePath(out, *parent);
+    out += '/';
+  }
+  out += o.name();
+}
+
+}  // namespace
+
+AudioSource::~AudioSource() {
+  leave();
+}
+
+void AudioSource::leave() {
+  if (listedIn_) listedIn_->unlist(*this);
+}
+
+void AudioSource::onEnable() {
+  engine().audio().list(*this);
+  if (playOnEnable) play();
+}
+
+void AudioSource::onDisable() {
+  if (playing_ && listedIn_) {
+    listedIn_->push({SoundEventKind::Stop, Ref<AudioSource>(this), clip, volume, pitch, loop});
+  }
+  leave();
+  if (!loop) playing_ = false;  // a loop carries on when it is active again
+}
+
 void AudioSource::play() {
   playing_ = true;
-  if (isActiveAndEnabled())
-    engine().audio().record({0, object().path(), clip ? clip->name : std::string(), volume, false});
+  if (!isActiveAndEnabled()) return;
+  Audio& audio = engine().audio();
+  sentPitch_ = pitch;
+  sentVolume_ = volume;
+  audio.push({SoundEventKind::Play, Ref<AudioSource>(this), clip, volume, pitch, loop});
+  audio.started(*this, clip, volume, false);
+}
+
+void AudioSource::stop() {
+  const bool wasPlaying = isPlaying();
+  playing_ = false;
+  if (wasPlaying)
+    engine().audio().push(
+        {SoundEventKind::Stop, Ref<AudioSource>(this), clip, volume, pitch, loop});
 }
 
 void AudioSource::playOneShot(const AudioClip* c, float v) {
   if (!c || !isActiveAndEnabled()) return;
-  engine().audio().record({0, object().path(), c->name, v, true});
+  Audio& audio = engine().audio();
+  audio.push({SoundEventKind::OneShot, Ref<AudioSource>(this), c, v, pitch, false});
+  audio.started(*this, c, v, true);
 }
 
-void Audio::record(HeardSound s) {
-  s.realTime = now_;
-  if (heard_.size() < 100000) heard_.push_back(std::move(s));
+Audio::Audio() : heard_(kHeardCapacity) {
+  sources_.reserve(256);
 }
 
-size_t Audio::heardCount(const std::string& clip) const {
-  size_t n = 0;
-  for (auto& h : heard_) n += h.clip == clip ? 1 : 0;
-  return n;
+Audio::~Audio() {
+  // Sources that outlive the service forget it.
+  for (AudioSource* s : sources_) s->listedIn_ = nullptr;
+}
+
+void Audio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  SoundEvent e{SoundEventKind::Pause, {}, nullptr, 1.0f, 1.0f, false};
+  e.paused = paused;
+  push(e);
+}
+
+void Audio::push(const SoundEvent& e) {
+  if (eventCount_ == events_.size()) {
+    ++dropped_;
+    return;
+  }
+  events_[eventCount_++] = e;
+}
+
+void Audio::endFrame() {
+  for (AudioSource* s : sources_) {
+    if (!s->playing_ || (s->pitch == s->sentPitch_ && s->volume == s->sentVolume_)) continue;
+    s->sentPitch_ = s->pitch;
+    s->sentVolume_ = s->volume;
+    push({SoundEventKind::Change, Ref<AudioSource>(s), s->clip, s->volume, s->pitch, s->loop});
+  }
+  // What the previous frame published has been seen; this frame's stays
+  // until the next frame ends.
+  std::copy(events_.begin() + static_cast<std::ptrdiff_t>(published_),
+            events_.begin() + static_cast<std::ptrdiff_t>(eventCount_), events_.begin());
+  eventCount_ -= published_;
+  published_ = eventCount_;
+}
+
+void Audio::list(AudioSource& source) {
+  if (source.listedIn_ == this) return;
+  source.leave();
+  source.listedIn_ = this;
+  source.listIndex_ = sources_.size();
+  sources_.push_back(&source);
+}
+
+void Audio::unlist(AudioSource& source) {
+  const size_t i = source.listIndex_;
+  AudioSource* last = sources_.back();
+  sources_[i] = last;
+  last->listIndex_ = i;
+  sources_.pop_back();
+  source.listedIn_ = nullptr;
+}
+
+void Audio::started(AudioSource& source, const AudioClip* clip, float volume, bool oneShot) {
+  HeardSound* h = heard_.push();
+  const std::string_view name = clip ? std::string_view(clip->name) : std::string_view();
+  h->realTime = now_;
+  h->source.clear();
+  writePath(h->source, source.object());
+  h->clip.assign(name);
+  h->volume = volume;
+  h->oneShot = oneShot;
+  ++heardTotal_;
+  auto it = heardPerClip_.find(name);
+  if (it == heardPerClip_.end()) it = heardPerClip_.emplace(std::string(name), 0).first;
+  ++it->second;
+}
+
+size_t Audio::heardCount(std::string_view clip) const {
+  auto it = heardPerClip_.find(clip);
+  return it == heardPerClip_.end() ? 0 : it->second;
+}
+
+void Audio::clearHeard() {
+  heard_.clear();
+  heardPerClip_.clear();
+  heardTotal_ = 0;
 }
 
 }  // namespace cl

@@ -1,27 +1,68 @@
-// Audio: clips, sources and the global pause. Headless, the engine records
-// what would be heard; the desktop front end plays the same state through its
-// mixer.
+// Audio: clips, sources, the global pause and the frame's sound events.
+//
+// The game talks to sources; the Audio service turns what they do into a
+// queue of sound events (start, one-shot, stop, pitch or volume change,
+// pause change) and keeps the list of the sources that are live right now.
+// Whatever makes the sound (the desktop mixer) drains the queue once a frame
+// for what starts and stops, and reads the live sources for what loops.
+//
+// The queue holds the events since the end of the previous frame: the engine
+// calls endFrame() last thing each frame, which drops what the frame before
+// had published and publishes this frame's. A consumer reads events() after
+// a frame, or drains them (which empties the queue). It has a fixed
+// capacity; events past it in one frame are dropped and counted.
+//
+// Headless, the service also keeps a record of what was heard for tests: the
+// newest kHeardCapacity starts and one-shots, plus an exact total per clip.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/ring.h"
 #include "platform/scene.h"
 
 namespace cl {
 
+class Audio;
+class AudioSource;
+
 // A clip is known by its name; the desktop front end synthesizes the sound
-// for each name it knows.
+// for each name it knows. Clips are long-lived (level data); sound events
+// point at them.
 struct AudioClip {
   std::string name;
 };
 
 struct HeardSound {
-  double realTime;
+  double realTime = 0;
   std::string source;  // path of the source's object
   std::string clip;
-  float volume;
-  bool oneShot;
+  float volume = 0;
+  bool oneShot = false;
+};
+
+enum class SoundEventKind : uint8_t {
+  Play,     // a source started its clip (looping or not)
+  OneShot,  // a clip played once over whatever the source plays
+  Stop,     // a source stopped, or went inactive while playing
+  Change,   // a playing source's pitch or volume changed this frame
+  Pause,    // the global pause changed
+};
+
+struct SoundEvent {
+  SoundEventKind kind = SoundEventKind::Play;
+  Ref<AudioSource> source;          // null for Pause
+  const AudioClip* clip = nullptr;  // Play, OneShot (may be null); Stop and Change: the source's
+  float volume = 1.0f;              // the one-shot's volume, else the source's
+  float pitch = 1.0f;
+  bool loop = false;
+  bool paused = false;  // Pause: the new state
 };
 
 // Plays while its component is active and `playing` is set; a source with
@@ -29,6 +70,8 @@ struct HeardSound {
 // object that is shown and hidden).
 class AudioSource : public Component {
  public:
+  AudioSource() = default;
+  ~AudioSource() override;
   uint8_t tickHooks() const override { return kNoTicks; }
   const AudioClip* clip = nullptr;
   float pitch = 1.0f;
@@ -37,37 +80,80 @@ class AudioSource : public Component {
   bool playOnEnable = false;
 
   void play();
-  void stop() { playing_ = false; }
+  void stop();
   void playOneShot(const AudioClip* clip, float volume = 1.0f);
   bool isPlaying() const { return playing_ && isActiveAndEnabled(); }
 
-  void onEnable() override {
-    if (playOnEnable) play();
-  }
-  void onDisable() override {
-    if (!loop) playing_ = false;
-  }
+  void onEnable() override;
+  void onDisable() override;
 
  private:
+  friend class Audio;
+  void leave();
   bool playing_ = false;
+  Audio* listedIn_ = nullptr;  // the service listing it while it is active
+  size_t listIndex_ = 0;
+  float sentPitch_ = 1.0f, sentVolume_ = 1.0f;  // as last told to the consumers
 };
 
 class Audio {
  public:
-  bool paused() const { return paused_; }
-  void setPaused(bool paused) { paused_ = paused; }
+  static constexpr size_t kEventCapacity = 512;   // events per frame
+  static constexpr size_t kHeardCapacity = 4096;  // entries kept by heard()
 
-  // What was started, in order (the headless record of the game's sound).
-  const std::vector<HeardSound>& heard() const { return heard_; }
-  size_t heardCount(const std::string& clip) const;
-  void clearHeard() { heard_.clear(); }
-  void record(HeardSound s);
+  Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+  ~Audio();
+
+  bool paused() const { return paused_; }
+  void setPaused(bool paused);
+
+  // The sources that are active now, in no particular order.
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+
+  // The queue of sound events (see the top of this file).
+  std::span<const SoundEvent> events() const { return {events_.data(), eventCount_}; }
+  template <class F>
+  void drain(F&& consume) {
+    for (const SoundEvent& e : events()) consume(e);
+    clearEvents();
+  }
+  void clearEvents() {
+    eventCount_ = 0;
+    published_ = 0;
+  }
+  // Events dropped because a frame had more than kEventCapacity.
+  uint64_t droppedEvents() const { return dropped_; }
+
+  // Frame boundaries, called by the engine.
   void setRealTime(double t) { now_ = t; }
+  void endFrame();
+
+  // The headless record: the newest kHeardCapacity sounds started, oldest
+  // first, and exact totals.
+  const Ring<HeardSound>& heard() const { return heard_; }
+  size_t heardCount(std::string_view clip) const;
+  uint64_t heardTotal() const { return heardTotal_; }
+  void clearHeard();
 
  private:
+  friend class AudioSource;
+  void push(const SoundEvent& e);
+  void started(AudioSource& source, const AudioClip* clip, float volume, bool oneShot);
+  void list(AudioSource& source);
+  void unlist(AudioSource& source);
+
   bool paused_ = false;
   double now_ = 0;
-  std::vector<HeardSound> heard_;
+  std::vector<AudioSource*> sources_;
+  std::array<SoundEvent, kEventCapacity> events_;
+  size_t eventCount_ = 0;
+  size_t published_ = 0;  // events already seen at the end of the previous frame
+  uint64_t dropped_ = 0;
+  Ring<HeardSound> heard_;
+  std::map<std::string, size_t, std::less<>> heardPerClip_;
+  uint64_t heardTotal_ = 0;
 };
 
 }  // namespace cl

@@ -66,6 +66,8 @@ void Engine::frame(float unscaled) {
   if (prefs_->hasPending()) prefs_->commitPending();
   // 9. Scene changes.
   sceneChanged_ = scenes_.endOfFrame();
+  // 10. The frame's sound events are published.
+  audio_.endFrame();
   ++clock_.frame;
 }
 

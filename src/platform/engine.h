@@ -12,7 +12,8 @@
 //  6. late hooks;
 //  7. deferred destruction;
 //  8. preference writes of the frame committed;
-//  9. a requested scene load, or a finished background load switched in.
+//  9. a requested scene load, or a finished background load switched in;
+// 10. the frame's sound events published (Audio::endFrame).
 // Pending first activations run after the clock advances (before the
 // physics steps and the widget events), before the frame hooks and before
 // the late hooks, so every component starts before its first step and

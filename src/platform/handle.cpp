@@ -1,89 +1,104 @@
 #include "platform/handle.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 namespace cl {
 namespace {
 
-constexpr uint32_t kChunkBits = 12;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kMaxChunks = 1u << 12;
+// A scene id is a registry place (low bits) and that place's generation
+// (high bits, never zero), so no id is zero.
+constexpr uint32_t kPlaceBits = 10;
+constexpr uint32_t kPlaces = 1u << kPlaceBits;
+constexpr uint32_t kPlaceMask = kPlaces - 1;
+constexpr uint32_t kGenerationLimit = 1u << (32 - kPlaceBits);
 
-struct Slot {
-  Trackable* ptr = nullptr;
-  uint32_t generation = 1;
-};
+// Read without a lock from any thread; written under `placesMutex()`.
+constinit std::atomic<const HandleTable*> tables[kPlaces] = {};
+constinit std::atomic<size_t> liveRegistrations{0};
+// Under the mutex only.
+constinit uint32_t placeGenerations[kPlaces] = {};
 
-struct Registry {
-  std::atomic<Slot*> chunks[kMaxChunks] = {};
-  std::mutex mutex;
-  std::vector<uint32_t> freeList;
-  uint32_t next = 1;  // slot 0 stays unused so a zeroed Ref is null
-  size_t live = 0;
+std::mutex& placesMutex() {
+  static std::mutex* m = new std::mutex;  // never destroyed: statics may outlive main
+  return *m;
+}
 
-  Slot& slot(uint32_t index) {
-    return chunks[index >> kChunkBits].load(std::memory_order_acquire)[index & (kChunkSize - 1)];
-  }
-
-  void acquire(Trackable* t, uint32_t& index, uint32_t& generation) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!freeList.empty()) {
-      index = freeList.back();
-      freeList.pop_back();
-    } else {
-      index = next++;
-      uint32_t c = index >> kChunkBits;
-      if (c >= kMaxChunks) std::abort();  // 16 million live objects: far beyond any level
-      if (!chunks[c].load(std::memory_order_relaxed))
-        chunks[c].store(new Slot[kChunkSize], std::memory_order_release);
-    }
-    Slot& s = slot(index);
-    s.ptr = t;
-    generation = s.generation;
-    ++live;
-  }
-
-  void release(uint32_t index) {
-    std::lock_guard<std::mutex> lock(mutex);
-    Slot& s = slot(index);
-    s.ptr = nullptr;
-    if (++s.generation == 0) s.generation = 1;
-    freeList.push_back(index);
-    --live;
-  }
-};
-
-Registry& registry() {
-  static Registry* r = new Registry;  // never destroyed: statics may outlive main
-  return *r;
+const HandleTable* tableOf(uint32_t scene) {
+  const HandleTable* t = tables[scene & kPlaceMask].load(std::memory_order_acquire);
+  return t && t->sceneId() == scene ? t : nullptr;
 }
 
 }  // namespace
 
-Trackable::Trackable() {
-  registry().acquire(this, index_, generation_);
+void Trackable::leaveTable() {
+  // The table is alive while its scene's objects are: the scene deletes them
+  // before it lets go of its table.
+  if (const HandleTable* t = tableOf(scene_)) const_cast<HandleTable*>(t)->remove(*this);
 }
-Trackable::Trackable(const Trackable&) {
-  registry().acquire(this, index_, generation_);
+
+HandleTable::HandleTable() {
+  std::lock_guard<std::mutex> lock(placesMutex());
+  for (uint32_t place = 0; place < kPlaces; ++place) {
+    if (tables[place].load(std::memory_order_relaxed)) continue;
+    uint32_t generation = placeGenerations[place] + 1;
+    if (generation == kGenerationLimit) generation = 1;
+    placeGenerations[place] = generation;
+    sceneId_ = place | (generation << kPlaceBits);
+    // Published after the id is set: a reader that sees the table sees its id.
+    tables[place].store(this, std::memory_order_release);
+    return;
+  }
+  std::fprintf(stderr, "commuter-line: more than %u scenes alive at once\n", kPlaces);
+  std::abort();
 }
-Trackable::~Trackable() {
-  registry().release(index_);
+
+HandleTable::~HandleTable() {
+  liveRegistrations.fetch_sub(live_, std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(placesMutex());
+  tables[sceneId_ & kPlaceMask].store(nullptr, std::memory_order_release);
+}
+
+void HandleTable::add(Trackable& t) {
+  if (t.scene_) return;
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  Slot& s = slots_[index];
+  s.ptr = &t;
+  t.scene_ = sceneId_;
+  t.index_ = index;
+  t.generation_ = s.generation;
+  ++live_;
+  liveRegistrations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void HandleTable::remove(Trackable& t) {
+  if (t.scene_ != sceneId_ || t.index_ >= slots_.size()) return;
+  Slot& s = slots_[t.index_];
+  if (s.ptr != &t) return;
+  s.ptr = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  free_.push_back(t.index_);
+  t.scene_ = 0;
+  --live_;
+  liveRegistrations.fetch_sub(1, std::memory_order_relaxed);
 }
 
 namespace handles {
-Trackable* resolve(uint32_t index, uint32_t generation) {
-  Registry& r = registry();
-  Slot* chunk = r.chunks[index >> kChunkBits].load(std::memory_order_acquire);
-  if (!chunk) return nullptr;
-  const Slot& s = chunk[index & (kChunkSize - 1)];
-  return s.generation == generation ? s.ptr : nullptr;
+Trackable* resolve(uint32_t scene, uint32_t index, uint32_t generation) {
+  const HandleTable* t = tableOf(scene);
+  return t ? t->resolve(index, generation) : nullptr;
 }
 size_t liveCount() {
-  std::lock_guard<std::mutex> lock(registry().mutex);
-  return registry().live;
+  return liveRegistrations.load(std::memory_order_relaxed);
 }
 }  // namespace handles
 

@@ -7,6 +7,38 @@
 
 namespace cl {
 
+// ------------------------------------------------------------- keyed lists
+
+namespace detail {
+template <class T>
+size_t KeyedList<T>::find(uint64_t key) const {
+  auto it = std::lower_bound(keys.begin(), keys.end(), key);
+  return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin()) : npos;
+}
+template <class T>
+void KeyedList<T>::compact() {
+  size_t w = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]) {
+      items[w] = items[i];
+      keys[w] = keys[i];
+      ++w;
+    }
+  items.resize(w);
+  keys.resize(w);
+}
+template struct KeyedList<Component>;
+}  // namespace detail
+
+namespace {
+// Finds `key` in a list ordered by keys kept beside it.
+size_t placeOf(const std::vector<uint64_t>& keys, uint64_t key) {
+  auto it = std::lower_bound(keys.begin(), keys.end(), key);
+  return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin())
+                                        : static_cast<size_t>(-1);
+}
+}  // namespace
+
 // ---------------------------------------------------------------- Component
 
 Scene& Component::scene() const {
@@ -68,158 +100,13 @@ void Component::stopAllSequences() {
   scene().stopSequencesOf(*this);
 }
 
-// ------------------------------------------------------------------- Object
-
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
-Object::~Object() = default;
-
-void Object::attach(std::unique_ptr<Component> c) {
-  c->object_ = this;
-  Component& ref = *c;
-  components_.push_back(std::move(c));
-  if (scene_->begun() && shownInHierarchy_ && !destroyPending_) {
-    ref.created_ = true;
-    scene_->componentCreated(ref);
-    ref.onCreate();
-    if (ref.enabled_ && !ref.destroyed_ && shownInHierarchy_ && !ref.active_) {
-      ref.active_ = true;
-      ref.ticks_ = ref.active_ && ref.started_;
-      ref.onEnable();
-      if (!ref.started_) scene_->queueStart(ref);
-    }
-  }
-}
-
-void Object::setShown(bool shown) {
-  if (shownSelf_ == shown) return;
-  shownSelf_ = shown;
-  refreshHierarchy();
-}
-
-void Object::refreshHierarchy() {
-  bool now = shownSelf_ && (!parent_ || parent_->shownInHierarchy_);
-  if (now == shownInHierarchy_) return;
-  shownInHierarchy_ = now;
-  if (scene_->begun()) {
-    if (now)
-      activateComponents();
-    else
-      deactivateComponents();
-    for (auto& s : scene_->systems_) s->objectShownChanged(*this);
-  }
-  // Children may be re-parented by a hook; iterate over a stable count.
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshHierarchy();
-}
-
-void Object::activateComponents() {
-  for (size_t i = 0; i < components_.size() && shownInHierarchy_; ++i) {
-    Component& c = *components_[i];
-    if (c.destroyed_) continue;
-    if (!c.created_) {
-      c.created_ = true;
-      scene_->componentCreated(c);
-      c.onCreate();
-    }
-    if (c.enabled_ && !c.active_ && shownInHierarchy_ && !c.destroyed_) {
-      c.active_ = true;
-      c.ticks_ = c.active_ && c.started_;
-      c.onEnable();
-      if (!c.started_) scene_->queueStart(c);
-    }
-  }
-}
-
-void Object::deactivateComponents() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    if (c.active_) {
-      c.active_ = false;
-      c.ticks_ = c.active_ && c.started_;
-      c.onDisable();
-    }
-  }
-  for (auto& c : components_) scene_->stopSequencesOf(*c);
-}
-
-void Object::setParent(Object* parent, bool keepWorldPose) {
-  if (parent == parent_ || parent == this) return;
-  Vec3 p = position();
-  Quat r = rotation();
-  Vec3 s = lossyScale();
-  scene_->detachFromParentList(*this);
-  parent_ = parent;
-  if (parent)
-    parent->children_.push_back(this);
-  else
-    scene_->roots_.push_back(this);
-  if (keepWorldPose) {
-    setPosition(p);
-    setRotation(r);
-    Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
-    localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
-                   ps.z != 0 ? s.z / ps.z : s.z};
-  }
-  refreshHierarchy();
-}
-
-Object* Object::find(std::string_view path) const {
-  const Object* at = this;
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
-    const Object* next = nullptr;
-    for (Object* c : at->children_)
-      if (c->shownInHierarchy_ && !c->destroyPending_ && c->name_ == part) {
-        next = c;
-        break;
-      }
-    if (!next) return nullptr;
-    at = next;
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  }
-  return const_cast<Object*>(at);
-}
-
-std::string Object::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
-
-Vec3 Object::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
-
-Quat Object::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
-}
-
-Vec3 Object::lossyScale() const {
-  return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
-}
-
-Vec3 Object::transformPoint(const Vec3& local) const {
-  return position() + rotation().rotate(local.scaled(lossyScale()));
-}
-
-Vec3 Object::inverseTransformPoint(const Vec3& world) const {
-  Vec3 d = rotation().conjugate().rotate(world - position());
-  Vec3 s = lossyScale();
-  return {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z};
-}
-
-void Object::setPosition(const Vec3& p) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-}
-
-void Object::setRotation(const Quat& r) {
-  localRotation_ = parent_ ? (parent_->rotation().conjugate() * r).normalized() : r.normalized();
-}
-
 // -------------------------------------------------------------------- Scene
 
 Scene::Scene(Engine& engine, std::string name, int index)
     : engine_(&engine), name_(std::move(name)), index_(index) {
   queue_.reserve(256);
-  components_.reserve(256);
+  components_.items.reserve(256);
+  components_.keys.reserve(256);
 }
 
 Scene::~Scene() {
@@ -246,12 +133,32 @@ Object& Scene::create(std::string name, Object* parent) {
   Object& o = *objects_.back();
   o.sceneSlot_ = objects_.size() - 1;
   o.parent_ = parent;
-  if (parent)
-    parent->children_.push_back(&o);
-  else
-    roots_.push_back(&o);
+  addToParentList(o);
   o.refreshHierarchy();
   return o;
+}
+
+void Scene::addToParentList(Object& o) {
+  o.siblingKey_ = nextOrder_++;
+  if (o.parent_) {
+    o.parent_->children_.push_back(&o);
+    o.parent_->childKeys_.push_back(o.siblingKey_);
+  } else {
+    roots_.push_back(&o);
+    rootKeys_.push_back(o.siblingKey_);
+  }
+}
+
+void Scene::detachFromParentList(Object& o) {
+  // A binary search by key, then the entry goes, the order of the others
+  // kept (which component is created first when a parent is shown, and
+  // which of two namesakes a path finds, depend on it).
+  auto& list = o.parent_ ? o.parent_->children_ : roots_;
+  auto& keys = o.parent_ ? o.parent_->childKeys_ : rootKeys_;
+  size_t i = placeOf(keys, o.siblingKey_);
+  if (i == static_cast<size_t>(-1) || list[i] != &o) return;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 Object& Scene::spawn(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
@@ -342,17 +249,26 @@ void Scene::begin() {
     }
 }
 
+void Scene::componentAttached(Component& c) {
+  handles_.add(c);
+  c.attachOrder_ = nextOrder_++;
+  typed_[std::type_index(typeid(c))].add(&c, c.attachOrder_);
+}
+
 void Scene::componentCreated(Component& c) {
-  components_.push_back(&c);
+  c.createdOrder_ = nextOrder_++;
+  components_.add(&c, c.createdOrder_);
   const uint8_t hooks = c.tickHooks();
-  if (hooks & Component::kPhysicsStepTick) physicsTicks_.push_back(&c);
-  if (hooks & Component::kFrameTick) frameTicks_.push_back(&c);
-  if (hooks & Component::kLateFrameTick) lateTicks_.push_back(&c);
+  c.listedTicks_ = hooks;
+  if (hooks & Component::kPhysicsStepTick) physicsTicks_.add(&c, c.createdOrder_);
+  if (hooks & Component::kFrameTick) frameTicks_.add(&c, c.createdOrder_);
+  if (hooks & Component::kLateFrameTick) lateTicks_.add(&c, c.createdOrder_);
 }
 
 void Scene::queueStart(Component& c) {
   if (c.startQueued_) return;
   c.startQueued_ = true;
+  c.startSlot_ = static_cast<uint32_t>(pendingStarts_.size());
   pendingStarts_.push_back(&c);
 }
 
@@ -371,9 +287,9 @@ void Scene::runPendingStarts() {
 
 void Scene::physicsStep(float dt) {
   runPendingStarts();
-  const size_t n = physicsTicks_.size();
+  const size_t n = physicsTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = physicsTicks_[i];
+    Component* c = physicsTicks_.items[i];
     if (c && c->ticks_) c->onPhysicsStep();
   }
   // By index: a delivered event may add a system.
@@ -385,26 +301,26 @@ void Scene::physicsStep(float dt) {
 
 void Scene::frameHooks() {
   runPendingStarts();
-  const size_t n = frameTicks_.size();
+  const size_t n = frameTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = frameTicks_[i];
+    Component* c = frameTicks_.items[i];
     if (c && c->ticks_) c->onFrame();
   }
 }
 
 void Scene::lateHooks() {
   runPendingStarts();
-  const size_t n = lateTicks_.size();
+  const size_t n = lateTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = lateTicks_[i];
+    Component* c = lateTicks_.items[i];
     if (c && c->ticks_) c->onLateFrame();
   }
 }
 
 void Scene::applicationPause(bool paused) {
-  const size_t n = components_.size();
+  const size_t n = components_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = components_.items[i];
     if (c && !c->destroyed_ && c->created_) c->onApplicationPause(paused);
   }
 }
@@ -429,7 +345,7 @@ void Scene::runDue() {
     if (e.cancelled) continue;
     switch (e.kind) {
       case EntryKind::Action: {
-        auto* c = static_cast<Component*>(handles::resolve(e.index, e.generation));
+        auto* c = static_cast<Component*>(handles_.resolve(e.index, e.generation));
         if (!c || c->destroyed_) break;
         if (e.interval > 0) {
           Entry again = e;
@@ -440,7 +356,7 @@ void Scene::runDue() {
         break;
       }
       case EntryKind::Destroy: {
-        auto* o = static_cast<Object*>(handles::resolve(e.index, e.generation));
+        auto* o = static_cast<Object*>(handles_.resolve(e.index, e.generation));
         if (o) destroy(*o);
         break;
       }
@@ -527,12 +443,6 @@ size_t Scene::runningSequenceCount() const {
   return n;
 }
 
-void Scene::detachFromParentList(Object& o) {
-  auto& list = o.parent_ ? o.parent_->children_ : roots_;
-  auto it = std::find(list.begin(), list.end(), &o);
-  if (it != list.end()) list.erase(it);
-}
-
 void Scene::retireComponents(Object& o) {
   for (auto& c : o.components_) {
     if (c->active_) {
@@ -543,14 +453,17 @@ void Scene::retireComponents(Object& o) {
     if (c->created_ && !c->destroyed_) c->onDestroy();
     c->destroyed_ = true;
     stopSequencesOf(*c);
-    if (c->created_) compactComponents_ = true;
+    // Gone from the list of its type at once: that list holds live ones.
+    if (c->attachOrder_) {
+      typed_[std::type_index(typeid(*c))].clear(c->attachOrder_);
+      c->attachOrder_ = 0;
+      compactComponents_ = true;
+    }
     // A component still waiting for its first activation leaves the queue
     // now: it is deleted before the queue is looked at again.
     if (c->startQueued_) {
       c->startQueued_ = false;
-      std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(),
-                   static_cast<Component*>(nullptr));
-      compactComponents_ = true;
+      pendingStarts_[c->startSlot_] = nullptr;
     }
   }
 }
@@ -561,16 +474,26 @@ void Scene::teardown(Object& o) {
 }
 
 void Scene::destroyNow(Object& o) {
-  for (Object* child : std::vector<Object*>(o.children_)) destroyNow(*child);
+  // Children first, in order. They leave the parent's list all at once: the
+  // parent goes too, so none is searched for there (a child a hook moves
+  // elsewhere leaves that list as usual).
+  while (!o.children_.empty()) {
+    std::vector<Object*> children;
+    children.swap(o.children_);
+    o.childKeys_.clear();
+    for (Object* child : children) destroyNow(*child);
+  }
   retireComponents(o);
   for (auto& s : systems_) s->objectDestroyed(o);
   detachFromParentList(o);
-  if (compactComponents_)
-    for (auto& c : o.components_)
-      for (auto* list : {&components_, &physicsTicks_, &frameTicks_, &lateTicks_}) {
-        auto it = std::find(list->begin(), list->end(), c.get());
-        if (it != list->end()) *it = nullptr;
-      }
+  for (auto& c : o.components_) {
+    if (!c->created_) continue;
+    components_.clear(c->createdOrder_);
+    if (c->listedTicks_ & Component::kPhysicsStepTick) physicsTicks_.clear(c->createdOrder_);
+    if (c->listedTicks_ & Component::kFrameTick) frameTicks_.clear(c->createdOrder_);
+    if (c->listedTicks_ & Component::kLateFrameTick) lateTicks_.clear(c->createdOrder_);
+    compactComponents_ = true;
+  }
   // Swap-remove from the owner list; the object is deleted here.
   size_t slot = o.sceneSlot_;
   if (slot != objects_.size() - 1) {
@@ -596,10 +519,8 @@ void Scene::destroyPending() {
     if (pendingDestroy_[i]) destroyNow(*pendingDestroy_[i]);
   pendingDestroy_.clear();
   if (compactComponents_) {
-    for (auto* list : {&components_, &physicsTicks_, &frameTicks_, &lateTicks_})
-      list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
-    pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr),
-                         pendingStarts_.end());
+    for (auto* list : {&components_, &physicsTicks_, &frameTicks_, &lateTicks_}) list->compact();
+    for (auto& [type, list] : typed_) list.compact();
     compactComponents_ = false;
   }
 }

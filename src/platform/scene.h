@@ -11,6 +11,8 @@
 // - Frame, physics-step, late, trigger and collision hooks run only for
 //   active components (enabled, on an object shown in the hierarchy).
 // - Among components, hooks run in creation order.
+// - A component is on the physics-step, frame and late lists only when its
+//   type overrides that hook (see tickHooks()).
 // - Destruction takes effect at the end of the frame; Ref<> handles to a
 //   destroyed object or component resolve to null from then on.
 #pragma once
@@ -21,10 +23,13 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/scene_lists.h"
 #include "platform/time.h"
 
 namespace cl {
@@ -64,8 +69,10 @@ class Component : public Trackable {
   bool isActiveAndEnabled() const { return active_; }
 
   // Which of the per-step hooks this kind of component uses; the scene
-  // dispatches each hook only to the components that use it. Data-only
-  // components (renderers, widgets, sounds) return kNoTicks.
+  // dispatches each hook only to the components that use it. By default
+  // these are the hooks the concrete type overrides (found when it is added
+  // with Object::add), so data-only components (renderers, widgets, sounds)
+  // are on no list; a type may still say otherwise by overriding this.
   enum TickHooks : uint8_t {
     kNoTicks = 0,
     kPhysicsStepTick = 1,
@@ -73,7 +80,7 @@ class Component : public Trackable {
     kLateFrameTick = 4,
     kAllTicks = 7
   };
-  virtual uint8_t tickHooks() const { return kAllTicks; }
+  virtual uint8_t tickHooks() const { return overriddenTicks_; }
 
   // Hooks called by the engine; see the rules at the top of this file.
   virtual void onCreate() {}
@@ -127,7 +134,28 @@ class Component : public Trackable {
   bool ticks_ = false;  // active and started: the per-step hooks run
   bool startQueued_ = false;
   bool destroyed_ = false;
+  uint8_t overriddenTicks_ = kAllTicks;
+  uint8_t listedTicks_ = 0;    // the tick lists it was put on when created
+  uint32_t startSlot_ = 0;     // its place in the pending starts while queued
+  uint64_t createdOrder_ = 0;  // key in the creation-ordered lists
+  uint64_t attachOrder_ = 0;   // key in the list of its type
 };
+
+namespace detail {
+// The per-step hooks type T overrides: a member pointer to a hook T does not
+// override is still a pointer to a member of Component.
+template <class T>
+constexpr uint8_t overriddenTickHooks() {
+  uint8_t hooks = Component::kNoTicks;
+  if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+    hooks |= Component::kPhysicsStepTick;
+  if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>)
+    hooks |= Component::kFrameTick;
+  if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>)
+    hooks |= Component::kLateFrameTick;
+  return hooks;
+}
+}  // namespace detail
 
 // A builder of object copies: the crash-effect sparks and other spawned
 // effects. `build` fills a freshly made object (components, children).
@@ -166,19 +194,42 @@ class Object final : public Trackable {
   // The path of names from the root ("Canvas/PanelRaceBtnsPanel").
   std::string path() const;
 
-  // Transform. Local values are relative to the parent.
+  // Transform. Local values are relative to the parent. The world pose is
+  // kept from one change to the next: a local change marks the object and
+  // its descendants, and the next read composes it again.
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const Quat& r) { localRotation_ = r.normalized(); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markWorldDirty();
+  }
+  void setLocalRotation(const Quat& r) {
+    localRotation_ = r.normalized();
+    markWorldDirty();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markWorldDirty();
+  }
   Vec3 localEulerAngles() const { return localRotation_.euler(); }
-  void setLocalEulerAngles(const Vec3& e) { localRotation_ = Quat::fromEuler(e); }
+  void setLocalEulerAngles(const Vec3& e) {
+    localRotation_ = Quat::fromEuler(e);
+    markWorldDirty();
+  }
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const {
+    if (worldDirty_) refreshWorld();
+    return worldPosition_;
+  }
+  Quat rotation() const {
+    if (worldDirty_) refreshWorld();
+    return worldRotation_;
+  }
+  Vec3 lossyScale() const {
+    if (worldDirty_) refreshWorld();
+    return worldScale_;
+  }
   void setPosition(const Vec3& p);
   void setRotation(const Quat& r);
   Vec3 eulerAngles() const { return rotation().euler(); }
@@ -203,6 +254,7 @@ class Object final : public Trackable {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    ref.overriddenTicks_ = detail::overriddenTickHooks<T>();
     attach(std::move(c));
     return ref;
   }
@@ -231,6 +283,10 @@ class Object final : public Trackable {
   void refreshHierarchy();
   void activateComponents();
   void deactivateComponents();
+  void markWorldDirty();
+  // Brings the world pose up to date; returns *this.
+  const Object& refreshWorld() const;
+  void composeWorld() const;
 
   Scene* scene_;
   std::string name_;
@@ -238,13 +294,24 @@ class Object final : public Trackable {
   bool shownSelf_ = true;
   bool shownInHierarchy_ = false;
   bool destroyPending_ = false;
-  Object* parent_ = nullptr;
-  std::vector<Object*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  Vec3 localPosition_;
+  // Cached world pose, valid while worldDirty_ is false. A dirty object's
+  // descendants are all dirty too. The position and the flag share one
+  // 16-byte block, so a read never straddles two cache lines.
+  alignas(16) mutable Vec3 worldPosition_;
+  mutable bool worldDirty_ = true;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_ = Vec3::one();
+  alignas(16) Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
-  size_t sceneSlot_ = 0;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<uint64_t> childKeys_;  // siblingKey_ of each child, increasing
+  std::vector<std::unique_ptr<Component>> components_;
+  size_t sceneSlot_ = 0;                         // place in the scene's object list
+  uint64_t siblingKey_ = 0;                      // key in the parent's children (or the roots)
+  uint32_t markCursor_ = 0;                      // scratch of the walk that marks descendants
+  mutable const Object* refreshDown_ = nullptr;  // scratch of refreshWorld
 };
 
 // A per-scene service stepped with the physics (the physics world) or told
@@ -321,7 +388,16 @@ class Scene {
   void applicationPause(bool paused);
 
   // Components in creation order (entries may be null until compaction).
-  const std::vector<Component*>& components() const { return components_; }
+  const std::vector<Component*>& components() const { return components_.items; }
+  // The live components of exactly type T (not of types derived from it),
+  // in the order they were attached; no search through the others.
+  template <class T>
+  ComponentsOf<T> componentsOf() const {
+    auto it = typed_.find(std::type_index(typeid(T)));
+    return ComponentsOf<T>(it == typed_.end() ? nullptr : &it->second.items);
+  }
+  // The table the handles of this scene's objects and components live in.
+  const HandleTable& handles() const { return handles_; }
   size_t pendingActionCount() const { return queue_.size(); }
   size_t runningSequenceCount() const;
 
@@ -363,7 +439,9 @@ class Scene {
   };
 
   void push(const Entry& e);
+  void componentAttached(Component& c);
   void componentCreated(Component& c);
+  void addToParentList(Object& o);
   void queueStart(Component& c);
   void startSequence(Component& owner, Sequence::Handle h);
   void resume(uint32_t slot, uint32_t generation);
@@ -377,16 +455,20 @@ class Scene {
   double gameTime() const;
   double realTime() const;
 
+  // Declared first so it goes last: the objects leave it as they are deleted.
+  HandleTable handles_;
   Engine* engine_;
   std::string name_;
   int index_;
   bool begun_ = false;
   bool compactComponents_ = false;
   RenderSettings render_;
+  uint64_t nextOrder_ = 1;  // keys of the ordered lists, increasing
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
-  std::vector<Component*> components_;
-  std::vector<Component*> physicsTicks_, frameTicks_, lateTicks_;
+  std::vector<uint64_t> rootKeys_;
+  detail::KeyedList<Component> components_, physicsTicks_, frameTicks_, lateTicks_;
+  std::unordered_map<std::type_index, detail::KeyedList<Component>> typed_;
   std::vector<Component*> pendingStarts_;
   std::vector<Object*> pendingDestroy_;
   std::vector<Entry> queue_;

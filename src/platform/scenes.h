@@ -3,8 +3,9 @@
 //
 // A load requested with load() takes effect at the end of the frame. A
 // background load builds the new scene on another thread into its own
-// objects; the engine polls it once per frame and switches it in on the main
-// thread when it is done. The old scene and everything in it go; the
+// objects and its own handle table, so the running scene's handles resolve
+// undisturbed meanwhile; the engine polls it once per frame and switches it
+// in on the main thread when it is done. The old scene and everything in it go; the
 // preference store and class-wide values stay.
 #pragma once
 

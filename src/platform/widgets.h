@@ -60,16 +60,23 @@ class Panel : public Widget {
   Color color{0, 0, 0, 0.4f};
 };
 
+// A label shows the text of `textId` from the game's string table, in the
+// stored language, when the id is set; else `text` as it is (numbers such as
+// the speed "036", and the game's own texts "1st" and "2nd").
 class Text : public Widget {
  public:
   std::string text;
+  std::string textId;
   Color color = Color::white();
   float fontSize = 24;
 };
 
+// A button's label works as a Text's: `labelId` from the string table when
+// set, else `label`.
 class Button : public Widget {
  public:
   std::string label;
+  std::string labelId;
   Color color = Color::white();
   // A full click: press, release, then the click handlers.
   bool click();

@@ -1,5 +1,7 @@
 #include "train/train_collision_script.h"
 
+#include "common/hud_paths.h"
+#include "common/scene_helpers.h"
 #include "common/tags.h"
 #include "passengers/jeep_push.h"
 #include "platform/engine.h"
@@ -7,62 +9,11 @@
 #include "platform/track.h"
 #include "traffic/ai_car_script.h"
 #include "traffic/deer_run.h"
+#include "train/crash_effects.h"
 #include "train/train_ai_controllerzz.h"
 #include "train/train_collision_script2.h"
 
 namespace cl {
-
-namespace crash {
-
-void vibrate(Engine& engine) {
-  if (engine.prefs().readString("Vibration") == "True") engine.device().vibrate();
-}
-
-void sparks(Scene& scene, const ObjectTemplate* effect, const Vec3& position,
-            const Quat& rotation) {
-  if (!effect) return;
-  Object& copy = scene.spawn(*effect, position, rotation);
-  scene.destroy(copy, 0.45);
-}
-
-void flash(Component& handler, const ObjectTemplate* effect, const Ref<Object>& at,
-           const AudioClip* sound) {
-  if (Object* p = at.get()) sparks(handler.scene(), effect, p->position(), p->rotation());
-  if (AudioSource* source = handler.object().get<AudioSource>()) source->playOneShot(sound, 0.5f);
-}
-
-void leaveWreck(const Ref<Object>& wreck) {
-  if (Object* w = wreck.get()) {
-    w->show();
-    w->detach();
-  }
-}
-
-}  // namespace crash
-
-namespace {
-
-void show(const Ref<Object>& o) {
-  if (Object* p = o.get()) p->show();
-}
-void hide(const Ref<Object>& o) {
-  if (Object* p = o.get()) p->hide();
-}
-void paint(const Ref<Image>& image, const Color& color) {
-  if (Image* p = image.get()) p->color = color;
-}
-Image* imageAt(Scene& scene, const char* path) {
-  Object* o = scene.find(path);
-  return o ? o->get<Image>() : nullptr;
-}
-
-template <class T>
-void enableAll(const std::vector<Ref<T>>& list) {
-  for (const auto& ref : list)
-    if (T* c = ref.get()) c->setEnabled(true);
-}
-
-}  // namespace
 
 void TrainCollisionScript::vibrate() {
   crash::vibrate(engine());
@@ -78,8 +29,8 @@ void TrainCollisionScript::sparksAt(const ContactPoint& contact) {
 }
 
 void TrainCollisionScript::onEnable() {
-  RightIndicator = imageAt(scene(), "Canvas/PanelRaceBtnsPanel/ArrowIndiators/RightArrow");
-  LeftIndicator = imageAt(scene(), "Canvas/PanelRaceBtnsPanel/ArrowIndiators/LeftArrow");
+  RightIndicator = imageAt(scene(), hud::RightArrow);
+  LeftIndicator = imageAt(scene(), hud::LeftArrow);
   paint(RightIndicator, Color::red());
   paint(LeftIndicator, Color::red());
 }

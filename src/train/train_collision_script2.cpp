@@ -2,32 +2,16 @@
 
 #include <charconv>
 
+#include "common/scene_helpers.h"
 #include "common/tags.h"
 #include "platform/engine.h"
 #include "platform/track.h"
 #include "traffic/ai_car_script.h"
 #include "traffic/deer_run.h"
+#include "train/crash_effects.h"
 #include "train/train_ai_controllerzz.h"
-#include "train/train_collision_script.h"
 
 namespace cl {
-
-namespace {
-
-void show(const Ref<Object>& o) {
-  if (Object* p = o.get()) p->show();
-}
-void hide(const Ref<Object>& o) {
-  if (Object* p = o.get()) p->hide();
-}
-
-template <class T>
-void enableAll(const std::vector<Ref<T>>& list) {
-  for (const auto& ref : list)
-    if (T* c = ref.get()) c->setEnabled(true);
-}
-
-}  // namespace
 
 void TrainCollisionScript2::onFrame() {
   // "i Val:" and the number, formatted without allocating.

@@ -207,6 +207,41 @@ TEST_F(Run, BadInputFilesGetTheirError) {
   EXPECT_EQ(run({"--replay", path("bad.txt")}), 2);
 }
 
+// A bad level file stops the run before it starts, with exit code 2 and one
+// error line naming the file and the field.
+TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
+  fs::path levels = dir / "assets" / "levels";
+  fs::create_directories(levels);
+  fs::copy(CL_SOURCE_ASSETS "/lang", dir / "assets" / "lang");
+  std::string good = slurp(CL_SOURCE_ASSETS "/levels/level01.json");
+  std::string file = (levels / "level01.json").string();
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {good.replace(good.find("\"kind\": \"trees\""), 15, "\"kind\": \"forest\""),
+       file + ": actors[11].kind: expected one of the kinds zone, stabledTrain, crossing, "
+              "scenery, trees, followCamera, exitCamera, got the text \"forest\""},
+      {"{\"format\": 2, \"level\": 1e999}",
+       file + ":1:24: not valid JSON (the number 1e999 is beyond the range of numbers)"},
+  };
+  setenv("COMMUTER_LINE_ASSETS", (dir / "assets").c_str(), 1);
+  for (const Case& c : cases) {
+    std::ofstream(file) << c.text;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "commuter-line: " + c.error + "\n");
+  }
+  // A folder where the file should be.
+  fs::remove(file);
+  fs::create_directories(file);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "commuter-line: " + file + ": is a folder, expected a level file\n");
+  unsetenv("COMMUTER_LINE_ASSETS");
+}
+
 TEST(Options, BadOptionsNameTheOptionAndWhatWasExpected) {
   struct Case {
     std::vector<const char*> args;

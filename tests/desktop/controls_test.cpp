@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "platform/widgets.h"
 
 namespace cl::desktop {

@@ -13,7 +13,7 @@
 #include "app/desktop/png.h"
 #include "app/options.h"
 #include "app/runner.h"
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "desktop/virtual_display.h"
 #include "platform/widgets.h"
 

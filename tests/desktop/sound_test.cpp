@@ -88,20 +88,27 @@ TEST(Mixer, OneShotsEndLoopsLastUntilDropped) {
 struct Rig {
   Engine engine;
   Scene* scene;
-  AudioClip hornClip{"horn"}, clickClip{"click"};
+  AudioClip hornClip{"horn"}, clickClip{"click"}, crashClip{"crash"};
   AudioSource* engineHum;
   AudioSource* horn;
   AudioSource* ui;
+  AudioSource* bell;
   Rig() {
     auto s = std::make_unique<Scene>(engine, "sound", 2);
     scene = s.get();
     engineHum = &s->create("Engine").add<AudioSource>();
     engineHum->loop = true;
+    // Made as the train's horn is: a loop that plays while its object is
+    // shown.
     Object& h = s->create("TrainHornSound");
     horn = &h.add<AudioSource>();
     horn->clip = &hornClip;
+    horn->loop = true;
+    horn->playOnEnable = true;
     h.hide();
     ui = &s->create("Ui").add<AudioSource>();
+    bell = &s->create("Bell").add<AudioSource>();
+    bell->clip = &crashClip;  // not a loop: plays once when started
     engine.scenes().setCurrent(std::move(s), 2);
   }
 };
@@ -111,28 +118,73 @@ TEST(SoundDirector, LoopsFollowTheSourcesAndOneShotsPlayOnce) {
   Mixer m(bank);
   Rig r;
   SoundDirector d;
+  r.engine.frame();
   d.update(r.engine, m);
   EXPECT_EQ(m.voiceCount(), 0u);
 
   r.engineHum->play();      // a looping source: one loop, not also a one-shot
-  r.horn->object().show();  // a "...Sound" object: loops while shown
+  r.horn->object().show();  // loops while shown
   r.ui->playOneShot(&r.clickClip);
+  r.engine.frame();
   d.update(r.engine, m);
   EXPECT_EQ(m.loopCount(), 2u);
   EXPECT_EQ(m.voiceCount(), 3u);
+  r.engine.frame();
   d.update(r.engine, m);  // the one-shot is not played again
   EXPECT_EQ(m.voiceCount(), 3u);
 
   r.horn->object().hide();
+  r.engine.frame();
   d.update(r.engine, m);
   EXPECT_EQ(m.loopCount(), 1u);
 
   // The game's audio pause: silent, and sounds started meanwhile are skipped.
   r.engine.audio().setPaused(true);
   r.ui->playOneShot(&r.clickClip);
+  r.engine.frame();
   d.update(r.engine, m);
   EXPECT_EQ(loudness(m, 400), 0.0f);
   EXPECT_EQ(m.loopCount(), 0u);
+}
+
+TEST(SoundDirector, AStartThatDoesNotLoopPlaysOnceAndStopEndsIt) {
+  SoundBank bank(8000);
+  Mixer m(bank);
+  Rig r;
+  SoundDirector d;
+  r.bell->play();
+  r.engine.frame();
+  d.update(r.engine, m);
+  EXPECT_EQ(m.voiceCount(), 1u);
+  EXPECT_EQ(m.loopCount(), 0u);
+  EXPECT_GT(loudness(m, 400), 0.01f);
+  r.bell->stop();
+  r.engine.frame();
+  d.update(r.engine, m);
+  loudness(m, 400);  // fades out, then goes
+  EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+// A week of play, a one-shot every few seconds: the desktop still hears the
+// last one, and nothing it keeps grows.
+TEST(SoundDirector, HearsTheLastOneShotOfAWeek) {
+  SoundBank bank(8000);
+  Mixer m(bank);
+  Rig r;
+  SoundDirector d;
+  const uint64_t frames = 7ull * 24 * 3600 / 5;
+  std::vector<float> out(300);  // longer than the click
+  for (uint64_t f = 0; f < frames; ++f) {
+    r.ui->playOneShot(&r.clickClip);
+    r.engine.frame(5.0f);
+    d.update(r.engine, m);
+    ASSERT_EQ(m.voiceCount(), 1u) << "frame " << f;
+    m.mix(out.data(), static_cast<int>(out.size()));
+  }
+  EXPECT_EQ(m.voiceCount(), 0u);  // the last click has played out
+  EXPECT_EQ(r.engine.audio().heardCount("click"), frames);
+  EXPECT_EQ(r.engine.audio().heard().size(), Audio::kHeardCapacity);
+  EXPECT_TRUE(r.engine.audio().events().empty());
 }
 
 }  // namespace

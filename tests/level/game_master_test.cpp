@@ -279,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnlockCase{13, "UnlockedLevel14", false}, UnlockCase{14, "UnlockedLevel15", true},
         UnlockCase{15, "UnlockedLevel16", true}, UnlockCase{16, "UnlockedLevel17", false},
         UnlockCase{17, "UnlockedLevel18", false}, UnlockCase{18, "UnlockedLevel19", false},
-        UnlockCase{19, "UnlockedLevel20", true}, UnlockCase{20, nullptr, true}));
+        UnlockCase{19, "UnlockedLevel20", true}, UnlockCase{20, nullptr, true}),
+    [](const ::testing::TestParamInfo<UnlockCase>& info) {
+      return "Level" + std::to_string(info.param.level);
+    });
 
 TEST_F(Level, ScoreAddsToWhatIsStored) {
   engine.prefs().writeInt("HighScoreDB", 900);

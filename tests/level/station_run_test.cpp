@@ -2,7 +2,7 @@
 // stop at the intermediate and the final station, complete the level.
 #include <gtest/gtest.h>
 
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "content/level_builder.h"
 #include "level/game_master.h"
 #include "platform/engine.h"
@@ -15,7 +15,7 @@ namespace {
 content::LevelData smallLine() {
   content::LevelData d;
   d.file = "small line";
-  d.format = 1;
+  d.format = content::kLevelFormat;
   d.level = 1;
   d.tracks.push_back({"main", {{0, 0, 0}, {0, 0, 600}, {0, 0, 1200}}, std::nullopt});
   d.train = {"main", 100, 4, 16};
@@ -112,6 +112,28 @@ TEST_F(StationRun, FromBeginThroughBothStopsToTheCompletionPanel) {
   EXPECT_EQ(engine.prefs().readInt("PassDropDB"), 12);
   EXPECT_EQ(engine.prefs().readInt("UnlockedLevel2"), 1);
   EXPECT_EQ(engine.clock().rate, 1.0f);  // completion keeps the clock running
+}
+
+}  // namespace
+}  // namespace cl
+
+namespace cl {
+namespace {
+
+// The same line without an intermediate station: the first stop is the last.
+struct DirectRun : StationRun {
+  DirectRun() { level.stations.erase(level.stations.begin() + 1); }
+};
+
+TEST_F(DirectRun, TheFirstStopIsTheFinalOne) {
+  EXPECT_EQ(gm->StationDistinationPointMulti.get(), nullptr);
+  EXPECT_EQ(gm->TargetObj.get(), gm->StationDistinationPoint.get());
+  tap(UiAction::Click, hud::CloseDoor);
+  engine.frame();
+  driveTo(900, true);
+  tap(UiAction::Click, hud::OpenDoor);
+  ASSERT_TRUE(until([&] { return shown(hud::CompletePanel); }, 12));
+  EXPECT_EQ(engine.prefs().readInt("UnlockedLevel2"), 1);
 }
 
 }  // namespace

@@ -226,5 +226,191 @@ TEST_F(SceneFixture, ClassWideValuesSurviveASceneLoadOthersDoNot) {
   EXPECT_EQ(Counter::survivors, 7);
 }
 
+// ------------------------------------------------------------ world poses
+
+// The world pose composed up the chain on every call, as it always was: the
+// kept pose must match it bit for bit.
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+Pose composed(const Object& o) {
+  if (!o.parent()) return {o.localPosition(), o.localRotation(), o.localScale()};
+  Pose p = composed(*o.parent());
+  return {p.position + p.rotation.rotate(o.localPosition().scaled(p.scale)),
+          (p.rotation * o.localRotation()).normalized(), p.scale.scaled(o.localScale())};
+}
+
+struct TransformCase {
+  const char* name;
+  void (*change)(Object& top, Object& middle, Object& leaf, Object& other);
+};
+
+class KeptTransform : public SceneFixture, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(KeptTransform, MatchesTheComposedPoseAfterTheChange) {
+  Object& top = scene->create("Top");
+  Object& middle = scene->create("Middle", &top);
+  Object& leaf = scene->create("Leaf", &middle);
+  Object& other = scene->create("Other");
+  top.setLocalPosition({10, 0, 5});
+  top.setLocalRotation(Quat::fromEuler(0, 30, 0));
+  middle.setLocalPosition({0, 2, 1});
+  middle.setLocalScale({2, 1, 0.5f});
+  leaf.setLocalPosition({1, 1, 1});
+  leaf.setLocalRotation(Quat::fromEuler(10, 0, 5));
+  other.setLocalPosition({-4, 0, 3});
+  other.setLocalRotation(Quat::fromEuler(0, -70, 0));
+  // Read everything once so the kept poses are up to date before the change.
+  for (Object* o : {&top, &middle, &leaf, &other}) (void)o->position();
+  GetParam().change(top, middle, leaf, other);
+  for (Object* o : {&top, &middle, &leaf, &other}) {
+    Pose want = composed(*o);
+    EXPECT_EQ(o->position(), want.position) << o->name();
+    EXPECT_EQ(o->rotation(), want.rotation) << o->name();
+    EXPECT_EQ(o->lossyScale(), want.scale) << o->name();
+    Vec3 p = want.position + want.rotation.rotate(Vec3{1, 2, 3}.scaled(want.scale));
+    EXPECT_EQ(o->transformPoint({1, 2, 3}), p) << o->name();
+  }
+}
+
+const TransformCase kTransformCases[] = {
+    {"TopMoves",
+     [](Object& t, Object&, Object&, Object&) {
+       t.setLocalPosition({3, 4, 5});
+     }},
+    {"TopTurns",
+     [](Object& t, Object&, Object&, Object&) { t.setRotation(Quat::fromEuler(0, 90, 0)); }},
+    {"MiddleScales",
+     [](Object&, Object& m, Object&, Object&) {
+       m.setLocalScale({1, 3, 1});
+     }},
+    {"LeafSetsItsWorldPosition",
+     [](Object&, Object&, Object& l, Object&) {
+       l.setPosition({7, 7, 7});
+     }},
+    {"MiddleMovesUnderOther",
+     [](Object&, Object& m, Object&, Object& o) { m.setParent(&o, true); }},
+    {"MiddleMovesUnderOtherKeepingLocals",
+     [](Object&, Object& m, Object&, Object& o) { m.setParent(&o, false); }},
+    {"LeafDetaches", [](Object&, Object&, Object& l, Object&) { l.detach(); }},
+    {"ReparentedThenTheNewParentMoves",
+     [](Object&, Object& m, Object& l, Object& o) {
+       m.setParent(&o);
+       (void)l.position();
+       o.setLocalPosition({0, 9, 0});
+       o.rotateLocal({0, 15, 0});
+     }},
+    {"EulerAnglesOfTheTop",
+     [](Object& t, Object&, Object&, Object&) {
+       t.setLocalEulerAngles({5, 10, 15});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptTransform, ::testing::ValuesIn(kTransformCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFixture, AMoveReachesEveryDescendantOfALongChain) {
+  std::vector<Object*> chain{&scene->create("Link")};
+  for (int i = 0; i < 3000; ++i) {
+    chain.push_back(&scene->create("Link", chain.back()));
+    chain.back()->setLocalPosition({0, 0, 1});
+  }
+  EXPECT_EQ(chain.back()->position(), Vec3(0, 0, 3000));
+  chain.front()->setLocalPosition({5, 0, 0});
+  EXPECT_EQ(chain[100]->position(), Vec3(5, 0, 100));  // the middle first, then the end
+  EXPECT_EQ(chain.back()->position(), Vec3(5, 0, 3000));
+  chain[1000]->setLocalPosition({0, 1, 1});
+  EXPECT_EQ(chain[999]->position(), Vec3(5, 0, 999));
+  EXPECT_EQ(chain.back()->position(), Vec3(5, 1, 3000));
+}
+
+// ---------------------------------------------------------- dispatch lists
+
+struct DataOnly : Component {
+  int value = 0;
+};
+struct FrameOnly : Component {
+  void onFrame() override { journal.push_back("frameOnly:frame"); }
+};
+struct DerivedFromFrameOnly : FrameOnly {
+  void onLateFrame() override { journal.push_back("derived:late"); }
+};
+struct QuietOnPurpose : Component {
+  uint8_t tickHooks() const override { return kNoTicks; }
+  void onFrame() override { journal.push_back("quiet:frame"); }
+};
+
+TEST_F(SceneFixture, OnlyTheHooksATypeOverridesAreDispatched) {
+  Object& o = scene->create("O");
+  EXPECT_EQ(o.add<DataOnly>().tickHooks(), Component::kNoTicks);
+  EXPECT_EQ(o.add<FrameOnly>().tickHooks(), Component::kFrameTick);
+  EXPECT_EQ(o.add<DerivedFromFrameOnly>().tickHooks(),
+            Component::kFrameTick | Component::kLateFrameTick);
+  EXPECT_EQ(o.add<QuietOnPurpose>().tickHooks(), Component::kNoTicks);
+  EXPECT_EQ(o.add<Probe>("p").tickHooks(), Component::kAllTicks);
+  journal.clear();
+  engine.frame(0.02f);
+  // The derived one runs its inherited frame hook; the quiet one none.
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"p:start", "p:physics", "frameOnly:frame", "frameOnly:frame",
+                                      "p:frame", "derived:late", "p:late"}));
+}
+
+TEST_F(SceneFixture, ComponentsOfATypeAreTheLiveOnesOfExactlyThatType) {
+  Object& a = scene->create("A");
+  Object& b = scene->create("B");
+  FrameOnly& first = a.add<FrameOnly>();
+  b.add<DerivedFromFrameOnly>();  // a FrameOnly, but not exactly
+  FrameOnly& second = b.add<FrameOnly>();
+  Object& hidden = scene->create("Hidden");
+  hidden.hide();
+  FrameOnly& third = hidden.add<FrameOnly>();  // listed from attach, created or not
+  auto list = [&] {
+    std::vector<FrameOnly*> out;
+    for (FrameOnly* f : scene->componentsOf<FrameOnly>()) out.push_back(f);
+    return out;
+  };
+  EXPECT_EQ(list(), (std::vector<FrameOnly*>{&first, &second, &third}));
+  EXPECT_TRUE(scene->componentsOf<QuietOnPurpose>().empty());
+  scene->destroy(a);
+  engine.frame(0.0f);
+  EXPECT_EQ(list(), (std::vector<FrameOnly*>{&second, &third}));
+}
+
+TEST_F(SceneFixture, RemovalKeepsTheCreationOrderOfHooksAndChildren) {
+  std::vector<Object*> roots;
+  for (const char* n : {"r1", "r2", "r3", "r4", "r5"}) {
+    roots.push_back(&scene->create(n));
+    roots.back()->add<Probe>(n);
+  }
+  // A hidden parent: its children's components are created when it is shown,
+  // in the order of its children.
+  Object& parent = scene->create("Parent");
+  parent.hide();
+  std::vector<Object*> kids;
+  for (const char* n : {"k1", "k2", "k3", "k4"}) {
+    kids.push_back(&scene->create(std::string(n) == "k4" ? "k3" : "Kid", &parent));
+    kids.back()->add<Probe>(n);
+  }
+  engine.frame(0.0f);
+  scene->destroy(*roots[1]);
+  scene->destroy(*roots[3]);
+  scene->destroy(*kids[0]);
+  engine.frame(0.0f);
+  EXPECT_EQ(scene->roots(), (std::vector<Object*>{roots[0], roots[2], roots[4], &parent}));
+  EXPECT_EQ(parent.children(), (std::vector<Object*>{kids[1], kids[2], kids[3]}));
+  journal.clear();
+  parent.show();
+  EXPECT_EQ(parent.find("Kid"), kids[1]);  // the first namesake still
+  engine.frame(0.0f);
+  std::vector<std::string> frames;
+  for (const std::string& line : journal)
+    if (line.find(":frame") != std::string::npos) frames.push_back(line);
+  EXPECT_EQ(frames, (std::vector<std::string>{"r1:frame", "r3:frame", "r5:frame", "k2:frame",
+                                              "k3:frame", "k4:frame"}));
+}
+
 }  // namespace
 }  // namespace cl

@@ -83,7 +83,10 @@ TEST_P(CurveAccuracy, PositionWithinAMillimetreOverFiveKilometres) {
   EXPECT_LE(worstAngle, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CurveAccuracy, testing::Values(&ring, &unevenLine));
+INSTANTIATE_TEST_SUITE_P(Shapes, CurveAccuracy, testing::Values(&ring, &unevenLine),
+                         [](const testing::TestParamInfo<CurveCase (*)()>& info) {
+                           return std::string(info.param == &ring ? "Ring" : "UnevenLine");
+                         });
 
 TEST(TrackCurve, PassesThroughItsControlPointsAtTheirArcLengths) {
   // The tabulated distance of each control point agrees with a brute-force

@@ -359,8 +359,15 @@ TEST_P(VibrationSetting, OnlyExactlyTrueVibrates) {
   EXPECT_EQ(engine.device().vibrations(), std::string(GetParam()) == "True" ? 2 : 0);
 }
 
+std::string vibrationCaseName(const ::testing::TestParamInfo<const char*>& info) {
+  static const char* const kNames[] = {"ExactlyTrue", "False", "LowerCaseTrue", "Empty",
+                                       "TrueWithASpace"};
+  return kNames[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, VibrationSetting,
-                         ::testing::Values("True", "False", "true", "", "True "));
+                         ::testing::Values("True", "False", "true", "", "True "),
+                         vibrationCaseName);
 
 }  // namespace
 }  // namespace cl::testing

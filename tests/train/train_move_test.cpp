@@ -1,6 +1,8 @@
 #include "train/train_move.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "fixture.h"
 #include "train/speed_limit_ui_false.h"
@@ -70,6 +72,17 @@ TEST_P(LeverFrame, MovesTheSpeedOneStepTowardsTheNotchTarget) {
   EXPECT_EQ(gauge->fillAmount(), r.fill);
 }
 
+// "Row3Lever0_100000AtSpeed4_000000Up": the row's lever, speed and change.
+std::string frameRowName(const ::testing::TestParamInfo<FrameRow>& info) {
+  static const char* const kChange[] = {"Up", "Down", "Held", "Zero"};
+  std::string name =
+      "Row" + std::to_string(info.index) + "Lever" + std::to_string(info.param.lever) + "AtSpeed" +
+      std::to_string(info.param.speed) + kChange[static_cast<int>(info.param.change)];
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bands, LeverFrame,
     ::testing::Values(
@@ -84,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         FrameRow{0.8f, 17.0f, Change::Up, 1.0f},  // exactly 0.8 drives towards 20
         FrameRow{0.5f, 20.0f, Change::Down, 0.6f},
         FrameRow{1.0f, 20.0f, Change::Held, 1.0f},  // only band 5 holds its target
-        FrameRow{1.0f, 20.001f, Change::Down, 1.0f}, FrameRow{1.0f, 19.999f, Change::Up, 1.0f}));
+        FrameRow{1.0f, 20.001f, Change::Down, 1.0f}, FrameRow{1.0f, 19.999f, Change::Up, 1.0f}),
+    frameRowName);
 
 using TrainMoveTest = Driven;
 
@@ -208,7 +222,12 @@ TEST_P(Frozen, SpeedStaysWhileSoundsAndWheelsFollowIt) {
   EXPECT_EQ(wheel2->localRotation(), resting);
 }
 
-INSTANTIATE_TEST_SUITE_P(LimitAndStops, Frozen, ::testing::Values(0, 1, 2));
+std::string frozenName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"LimitCrossBool", "TrainStopBool", "TrainStopBoolMulti"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(LimitAndStops, Frozen, ::testing::Values(0, 1, 2), frozenName);
 
 TEST_F(TrainMoveTest, MirrorsTheSpeedAndStartsTheRivalOnce) {
   lever->setValue(0.1f);

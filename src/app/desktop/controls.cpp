@@ -1,6 +1,6 @@
 #include "app/desktop/controls.h"
 
-#include "content/hud_paths.h"
+#include "common/hud_paths.h"
 #include "platform/widgets.h"
 
 namespace cl::desktop {

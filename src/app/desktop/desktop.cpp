@@ -33,6 +33,7 @@
 #include "app/desktop/sound.h"
 #include "app/desktop/ui_draw.h"
 #include "app/desktop/view.h"
+#include "common/strings.h"
 #include "platform/preferences.h"
 
 namespace cl::app {
@@ -407,7 +408,7 @@ bool Desktop::open() {
     say("no 3D view: " + error);
     return false;
   }
-  if (fonts.find("built-in") != std::string::npos) say("fonts: " + fonts);
+  if (fonts.find("not installed") != std::string::npos) say("fonts: " + fonts);
 
   sound_ = std::make_unique<SoundOut>();
   sound_->open();
@@ -582,7 +583,11 @@ void Desktop::render() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   painter_.draw(*ImGui::GetBackgroundDrawList(), items_, canvas_);
-  if (options_.autopilot) painter_.badge(*ImGui::GetForegroundDrawList(), canvas_, "AUTOPILOT");
+  if (options_.autopilot) {
+    static const std::string badge = "hud.autopilot";
+    painter_.badge(*ImGui::GetForegroundDrawList(), canvas_,
+                   strings().text(badge, storedLanguage(engine_.prefs())).c_str());
+  }
   toast_.poll(engine_.prefs(), now_);
   toast_.draw(*ImGui::GetForegroundDrawList(), canvas_, now_);
   ImGui::Render();

@@ -245,10 +245,17 @@ void Mixer::endLoops() {
     if (v.loop && !v.kept) v.volume = 0;  // fades out, then goes
 }
 
-void Mixer::playOnce(SoundId id, float volume, float pitch) {
+void Mixer::playOnce(SoundId id, float volume, float pitch, uint64_t key) {
   std::lock_guard lock(mutex_);
   if (voices_.size() >= 64) return;
-  voices_.push_back({id, 0.0, pitch, volume, volume, false, true, true, 0});
+  voices_.push_back({id, 0.0, pitch, volume, volume, false, true, true, key});
+}
+
+void Mixer::stopOnce(uint64_t key) {
+  if (key == 0) return;
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (!v.loop && v.key == key) v.volume = 0;  // fades out, then goes
 }
 
 void Mixer::setPaused(bool paused) {
@@ -303,7 +310,7 @@ void Mixer::mix(float* out, int frames) {
       out[i] += sample * v.gain;
       v.position += step;
     }
-    if (v.loop && v.volume <= 0 && v.gain <= 0) v.active = false;
+    if (v.volume <= 0 && v.gain <= 0) v.active = false;
   }
   voices_.erase(
       std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; }),
@@ -311,55 +318,60 @@ void Mixer::mix(float* out, int frames) {
   for (int i = 0; i < frames; ++i) out[i] = std::tanh(out[i]);  // soft limit
 }
 
+namespace {
+
+uint64_t keyOf(const AudioSource& s) {
+  return (uint64_t{s.handleIndex()} << 32) | s.handleGeneration();
+}
+
+std::string_view clipName(const AudioClip* clip) {
+  return clip ? std::string_view(clip->name) : std::string_view();
+}
+
+}  // namespace
+
 void SoundDirector::update(Engine& engine, Mixer& mixer) {
   Audio& audio = engine.audio();
-  bool silent = audio.paused();
+  const bool silent = audio.paused();
   mixer.setPaused(silent);
-  const auto& heard = audio.heard();
-  if (!started_) {
-    // Sounds from before the window opened are history.
-    started_ = true;
-    heard_ = heard.size();
-  }
-  if (heard_ > heard.size()) heard_ = 0;  // the record was cleared
   Scene* scene = engine.scene();
   if (scene != scene_) {
     scene_ = scene;
     mixer.stopAll();
   }
 
+  // What started or stopped this frame. A looping source's start is its
+  // loop, kept below.
+  audio.drain([&](const SoundEvent& e) {
+    const AudioSource* source = e.source.get();
+    const std::string_view object = source ? std::string_view(source->object().name()) : "";
+    const uint64_t key = source ? keyOf(*source) : 0;
+    switch (e.kind) {
+      case SoundEventKind::OneShot:
+        if (!silent) mixer.playOnce(soundFor(clipName(e.clip), object), e.volume);
+        break;
+      case SoundEventKind::Play:
+        if (!silent && !e.loop)
+          mixer.playOnce(soundFor(clipName(e.clip), object), e.volume, e.pitch, key);
+        break;
+      case SoundEventKind::Stop:
+        if (!e.loop) mixer.stopOnce(key);
+        break;
+      case SoundEventKind::Change:
+      case SoundEventKind::Pause:
+        break;  // the loops below and the pause above follow the state
+    }
+  });
+
   mixer.beginLoops();
-  if (scene && !silent) {
-    for (const Component* c : scene->components()) {
-      auto* s = dynamic_cast<const AudioSource*>(c);
-      if (!s || !s->isActiveAndEnabled()) continue;
-      const std::string& name = s->object().name();
-      bool namedSound = name.size() > 5 && name.compare(name.size() - 5, 5, "Sound") == 0;
-      if (!(namedSound || (s->loop && s->isPlaying()))) continue;
-      uint64_t key = (uint64_t{s->handleIndex()} << 32) | s->handleGeneration();
-      mixer.keepLoop(key, soundFor(s->clip ? s->clip->name : std::string_view{}, name), s->pitch,
+  if (!silent) {
+    for (const AudioSource* s : audio.sources()) {
+      if (!s->loop || !s->isPlaying()) continue;
+      mixer.keepLoop(keyOf(*s), soundFor(clipName(s->clip), s->object().name()), s->pitch,
                      s->volume);
     }
   }
   mixer.endLoops();
-
-  for (; heard_ < heard.size(); ++heard_) {
-    const HeardSound& h = heard[heard_];
-    if (silent) continue;
-    std::string_view object = h.source;
-    if (size_t slash = object.rfind('/'); slash != std::string_view::npos)
-      object = object.substr(slash + 1);
-    float pitch = 1.0f;
-    if (!h.oneShot && scene) {
-      // A looping source's start is its loop, played above.
-      Object* o = scene->findAny(h.source);
-      const AudioSource* src = o ? o->get<AudioSource>() : nullptr;
-      bool namedSound = object.size() > 5 && object.substr(object.size() - 5) == "Sound";
-      if (src && (src->loop || namedSound)) continue;
-      if (src) pitch = src->pitch;
-    }
-    mixer.playOnce(soundFor(h.clip, object), h.volume, pitch);
-  }
 }
 
 }  // namespace cl::desktop

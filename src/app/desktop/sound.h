@@ -5,11 +5,12 @@
 // Which sound a source plays: its clip name, else its object's name, matched
 // by the words in it: horn, brake, idle, engine (or run, motor), crash (or
 // collision, hit), click (or button, tap), menu1, menu2, any other menu or
-// music (menu1); anything else is a short beep. Looping sources play while
-// active and playing; a source on an object named "...Sound"
-// (TrainHornSound, TrainBrakeSound, TrainIdleSound) loops while it is shown.
-// Everything else started (the engine's record of heard sounds, one-shots
-// included) plays once. The engine's audio pause silences the mix.
+// music (menu1); anything else is a short beep. Looping sources sound while
+// they are live (active) and playing, read from the engine's list of live
+// sources every frame. One-shots and starts of sources that do not loop come
+// from the engine's queue of sound events, drained every frame, and play
+// once; a stop ends a source's start. The engine's audio pause silences the
+// mix, and what starts during it is skipped.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,9 @@ class Mixer {
   void beginLoops();
   void keepLoop(uint64_t key, SoundId id, float pitch, float volume);
   void endLoops();
-  void playOnce(SoundId id, float volume, float pitch = 1.0f);
+  // A sound played once; a non-zero key lets stopOnce() end it early.
+  void playOnce(SoundId id, float volume, float pitch = 1.0f, uint64_t key = 0);
+  void stopOnce(uint64_t key);
   void setPaused(bool paused);
   void stopAll();
 
@@ -74,12 +77,11 @@ class Mixer {
 
 class SoundDirector {
  public:
-  // Called once a frame after the engine's frame.
+  // Called once a frame after the engine's frame; drains the engine's sound
+  // events.
   void update(Engine& engine, Mixer& mixer);
 
  private:
-  size_t heard_ = 0;
-  bool started_ = false;
   const void* scene_ = nullptr;
 };
 

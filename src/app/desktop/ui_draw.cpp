@@ -1,6 +1,7 @@
 #include "app/desktop/ui_draw.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/strings.h"
+
 namespace cl::desktop {
 
 namespace {
 
 constexpr float kBakedSize = 40;
+static_assert(sizeof(ImWchar) == sizeof(unsigned short), "the glyph ranges are kept as 16 bits");
 
 ImU32 rgba(const Color& c, float alpha = 1, float shade = 1) {
   auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -115,20 +119,48 @@ std::string UiPainter::loadFonts() {
     cfg.MergeMode = font_ != nullptr;
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
-    ImFont* f = io.Fonts->AddFontFromFileTTF(kChineseFont, kBakedSize, &cfg,
-                                             io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+    // The common set, and whatever the game's own texts use beyond it.
+    ImFontGlyphRangesBuilder ranges;
+    ranges.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+    for (const StringTable::Entry& e : strings().entries()) ranges.AddText(e.chinese.c_str());
+    ImVector<ImWchar> built;
+    ranges.BuildRanges(&built);
+    chineseRanges_.assign(built.begin(), built.end());
+    ImFont* f = io.Fonts->AddFontFromFileTTF(kChineseFont, kBakedSize, &cfg, chineseRanges_.data());
     if (!font_) font_ = f;
     if (f) report += report.empty() ? "WenQuanYi Micro Hei" : " + WenQuanYi Micro Hei";
   }
   if (!font_) {
     font_ = io.Fonts->AddFontDefault();
     report = "the built-in font (DejaVu Sans and WenQuanYi Micro Hei not installed)";
+  } else if (!haveChinese) {
+    report += " (WenQuanYi Micro Hei not installed: Chinese texts will not show)";
   }
   ImFont* font = font_;
   measure_ = [font](std::string_view text, float size) {
     return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
   };
   return report;
+}
+
+std::vector<unsigned> UiPainter::missingGlyphs(std::string_view text) const {
+  std::vector<unsigned> missing;
+  if (!font_) return missing;
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;  // the font's own link is set by the build
+  if (!atlas->IsBuilt()) atlas->Build();
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end) {
+    unsigned c = 0;
+    int n = ImTextCharFromUtf8(&c, at, end);
+    if (n <= 0) break;
+    at += n;
+    if (c == '\n' || c == '\r') continue;
+    if (!font_->FindGlyphNoFallback(static_cast<ImWchar>(c)) &&
+        std::find(missing.begin(), missing.end(), c) == missing.end())
+      missing.push_back(c);
+  }
+  return missing;
 }
 
 void UiPainter::draw(ImDrawList& list, const std::vector<UiItem>& items,
@@ -170,7 +202,7 @@ void UiPainter::drawLabel(ImDrawList& list, const UiItem& item, const CanvasScal
   bool dark = luminance(b->color) > 0.55f;
   ImU32 color = dark ? IM_COL32(25, 28, 34, 255) : IM_COL32(250, 250, 250, 255);
   if (!b->accepts()) color = (color & 0x00FFFFFFu) | (140u << 24);
-  centredText(list, font_, px, r, color, b->label);
+  centredText(list, font_, px, r, color, shownText(*b, b->engine()));
 }
 
 void UiPainter::drawItem(ImDrawList& list, const UiItem& item, const CanvasScale& canvas) {
@@ -286,9 +318,10 @@ void UiPainter::drawItem(ImDrawList& list, const UiItem& item, const CanvasScale
     float px = t->fontSize * s;
     // A soft shadow keeps labels readable over the scenery.
     PixelRect shadow = {{r.min.x + 2 * s, r.min.y + 2 * s}, {r.max.x + 2 * s, r.max.y + 2 * s}};
+    const std::string& shown = shownText(*t, t->engine());
     centredText(list, font_, px, shadow, IM_COL32(0, 0, 0, static_cast<int>(150 * t->color.a)),
-                t->text);
-    centredText(list, font_, px, r, rgba(t->color), t->text);
+                shown);
+    centredText(list, font_, px, r, rgba(t->color), shown);
     return;
   }
   if (auto* panel = dynamic_cast<const Panel*>(w)) {

@@ -2,12 +2,17 @@
 // above their child images), the throttle and track-switch levers, images
 // with fill and colour, progress bars, text and rich text with links.
 //
+// Labels and buttons show their text from the string table in the stored
+// language (shownText), or their literal text when they have no id.
+//
 // Fonts: DejaVu Sans for Latin text with WenQuanYi Micro Hei merged in for
-// Chinese (the common simplified set), baked once at 40 pixels and scaled
-// to each label's size; ImGui's own font when neither file is installed.
+// Chinese (the common simplified set and every character of the game's
+// Chinese texts), baked once at 40 pixels and scaled to each label's size;
+// ImGui's own font when neither file is installed.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop/canvas.h"
@@ -30,11 +35,15 @@ class UiPainter {
   void badge(ImDrawList& list, const CanvasScale& canvas, const char* text);
   // Text widths in canvas units, for rich-text layout and its hit tests.
   const TextMeasure& measure() const { return measure_; }
+  // The characters of a UTF-8 text that the loaded fonts have no glyph for
+  // (builds the font atlas when the renderer has not yet).
+  std::vector<unsigned> missingGlyphs(std::string_view text) const;
 
  private:
   void drawItem(ImDrawList& list, const UiItem& item, const CanvasScale& canvas);
   void drawLabel(ImDrawList& list, const UiItem& item, const CanvasScale& canvas);
   ImFont* font_ = nullptr;
+  std::vector<unsigned short> chineseRanges_;  // ImWchar ranges; the atlas keeps a pointer
   TextMeasure measure_;
   std::vector<size_t> pendingLabels_;
 };

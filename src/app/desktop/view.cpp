@@ -74,11 +74,9 @@ ViewSetup chooseView(const Scene& scene, float aspect) {
   aspect = std::max(1e-3f, aspect);
   const Camera* best = nullptr;
   const Object* player = nullptr;
-  for (const Component* c : scene.components()) {
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (auto* cam = dynamic_cast<const Camera*>(c)) {
-      if (!best || cam->depth > best->depth) best = cam;
-    }
+  for (const Camera* cam : scene.componentsOf<Camera>()) {
+    if (!cam->isActiveAndEnabled()) continue;
+    if (!best || cam->depth > best->depth) best = cam;
   }
   if (best) {
     const Object& o = best->object();
@@ -153,21 +151,16 @@ size_t DrawList::size() const {
 
 namespace {
 
-struct Pose {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-};
-
-void addRenderer(const Renderer& r, const Pose& pose, DrawList& out) {
+void addRenderer(const Renderer& r, DrawList& out) {
   int slot = shapeSlot(r.shape);
   if (slot < 0 || r.material.color.a <= 0.0f) return;
-  Vec3 s = pose.scale.scaled(r.size);
+  const Object& o = r.object();
+  Vec3 s = o.lossyScale().scaled(r.size);
   // A flat shape (or a squashed one) keeps a usable normal.
   auto keep = [](float v) { return std::fabs(v) < 1e-4f ? (v < 0 ? -1e-4f : 1e-4f) : v; };
   s = {keep(s.x), r.shape == Shape::Plane ? 1.0f : keep(s.y), keep(s.z)};
   Instance inst;
-  Mat4 m = trs(pose.position, pose.rotation, s);
+  Mat4 m = trs(o.position(), o.rotation(), s);
   std::memcpy(inst.model, m.m, sizeof inst.model);
   const Color& col = r.material.color;
   inst.color[0] = col.r;
@@ -177,32 +170,21 @@ void addRenderer(const Renderer& r, const Pose& pose, DrawList& out) {
   (col.a < 0.999f ? out.transparent : out.opaque)[slot].push_back(inst);
 }
 
-// Walks the shown hierarchy once, carrying each parent's world pose down
-// (the same composition as Object::position(), rotation() and lossyScale()).
-void collect(const Object& o, const Pose& parent, bool root, DrawList& out) {
-  if (!o.shownInHierarchy() || o.destroyPending()) return;
-  Pose pose;
-  if (root) {
-    pose = {o.localPosition(), o.localRotation(), o.localScale()};
-  } else {
-    pose.position =
-        parent.position + parent.rotation.rotate(o.localPosition().scaled(parent.scale));
-    pose.rotation = (parent.rotation * o.localRotation()).normalized();
-    pose.scale = parent.scale.scaled(o.localScale());
-  }
-  for (const auto& c : o.components()) {
-    auto* r = dynamic_cast<const Renderer*>(c.get());
-    if (r && r->isActiveAndEnabled()) addRenderer(*r, pose, out);
-  }
-  for (const Object* child : o.children()) collect(*child, pose, false, out);
+// Drawn unless the object or one above it is about to be destroyed.
+bool staying(const Object& o) {
+  for (const Object* at = &o; at; at = at->parent())
+    if (at->destroyPending()) return false;
+  return true;
 }
 
 }  // namespace
 
 void collectDrawList(const Scene& scene, DrawList& out) {
   out.clear();
-  Pose none{{}, Quat::identity(), Vec3::one()};
-  for (const Object* root : scene.roots()) collect(*root, none, true, out);
+  // Active renderers only: an active component's object is shown in the
+  // hierarchy. Its world pose comes from the object's kept transform.
+  for (const Renderer* r : scene.componentsOf<Renderer>())
+    if (r->isActiveAndEnabled() && staying(r->object())) addRenderer(*r, out);
 }
 
 }  // namespace cl::desktop

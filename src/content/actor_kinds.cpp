@@ -1,0 +1,23 @@
+// The registry of actor kinds. Adding a kind: one file in actors/ and one
+// line here.
+#include "content/actor_kind.h"
+#include "content/actors/kinds.h"
+
+namespace cl::content {
+
+const std::vector<ActorKind>& actorKinds() {
+  static const std::vector<ActorKind> kinds = [] {
+    using namespace actors;
+    return std::vector<ActorKind>{zoneKind(),  stabledTrainKind(), crossingKind(),  sceneryKind(),
+                                  treesKind(), followCameraKind(), exitCameraKind()};
+  }();
+  return kinds;
+}
+
+const ActorKind* findActorKind(const std::string& name) {
+  for (const ActorKind& k : actorKinds())
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+}  // namespace cl::content

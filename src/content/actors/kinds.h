@@ -1,0 +1,17 @@
+// The actor kinds of level files, one file each. A new kind is one more
+// file here and one line in actor_kinds.cpp.
+#pragma once
+
+#include "content/actor_kind.h"
+
+namespace cl::content::actors {
+
+ActorKind zoneKind();
+ActorKind stabledTrainKind();
+ActorKind crossingKind();
+ActorKind sceneryKind();
+ActorKind treesKind();
+ActorKind followCameraKind();
+ActorKind exitCameraKind();
+
+}  // namespace cl::content::actors

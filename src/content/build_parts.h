@@ -1,0 +1,83 @@
+// The parts of a built level and the functions that make them. The level
+// builder calls them in a fixed order and hands each one what the earlier
+// parts made; the creation order of the objects is the order of the calls.
+#pragma once
+
+#include <vector>
+
+#include "content/build_kit.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/widgets.h"
+
+namespace cl {
+class TrackFollower;
+class TrainConsist;
+}  // namespace cl
+
+namespace cl::content {
+
+// Tracks, links and junctions, with rails along every track.
+struct TrackParts {
+  std::vector<Object*> junctions;  // in route order, each with a TrackJunction
+};
+TrackParts buildTracks(const BuildKit& kit);
+
+// Platforms, and for every station but the start a stop zone, the
+// "MissionFailed" zone behind it and its destination marker.
+struct StationStop {
+  Object* marker = nullptr;
+  Object* failZone = nullptr;
+};
+struct StationParts {
+  Object* root = nullptr;
+  std::vector<StationStop> intermediates;  // in route order
+  StationStop final;
+};
+StationParts buildStations(const BuildKit& kit);
+
+// Every control and message of the level's canvas.
+struct HudCanvas {
+  Object* drivingPanel = nullptr;
+  Image *rightArrow = nullptr, *leftArrow = nullptr, *throttleFill = nullptr, *speedGauge = nullptr,
+        *brakeOff = nullptr, *brakeOn = nullptr;
+  Scrollbar* throttle = nullptr;
+  Button *brake = nullptr, *horn = nullptr, *pause = nullptr, *openDoor = nullptr,
+         *closeDoor = nullptr, *resume = nullptr, *pauseRestart = nullptr, *pauseMenu = nullptr,
+         *failedRestart = nullptr, *failedMenu = nullptr, *next = nullptr,
+         *completeRestart = nullptr, *completeMenu = nullptr;
+  Slider *trackSwitch = nullptr, *distanceBar = nullptr;
+  Text *speed = nullptr, *distance = nullptr, *speedLimit = nullptr, *stationCross = nullptr,
+       *trackBusy = nullptr;
+  Panel *pausePanel = nullptr, *failedPanel = nullptr, *completePanel = nullptr;
+};
+HudCanvas buildHudCanvas(Scene& scene);
+
+// The passenger train: engine, coaches, sounds, crash effect place and wreck.
+struct TrainRig {
+  Object *rig = nullptr, *engine = nullptr, *metalPos = nullptr, *wreck = nullptr;
+  Object *idleSound = nullptr, *brakeSound = nullptr, *hornSound = nullptr;
+  TrackFollower* follower = nullptr;
+  TrainConsist* consist = nullptr;
+  AudioSource* engineSound = nullptr;
+  std::vector<Animator*> animators;  // engine first, then the coaches
+  std::vector<Object*> wheels;
+};
+TrainRig buildTrainRig(const BuildKit& kit);
+
+// The driving camera and the intermediate stop's cameras.
+struct Cameras {
+  CameraRig rig;
+  std::vector<Object*> furtherExits;  // one per intermediate station after the first
+};
+Cameras buildCameras(const BuildKit& kit, const TrainRig& train, const StationParts& stations);
+
+// The actors of one stage, in file order.
+void buildActors(const BuildKit& kit, ActorStage stage, ActorContext& context);
+
+// The passenger groups, the train's handler and controls, and the level
+// controller with every reference and button binding.
+void wireControllers(const BuildKit& kit, const TrackParts& tracks, const StationParts& stations,
+                     const HudCanvas& hud, const TrainRig& train, const Cameras& cameras);
+
+}  // namespace cl::content

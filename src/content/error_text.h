@@ -1,0 +1,16 @@
+// Error lines stay one line: control characters are escaped and long values
+// are cut with an ellipsis.
+#pragma once
+
+#include <string>
+
+namespace cl::content {
+
+inline constexpr size_t kShownValueBytes = 60;
+
+// The text with newlines, tabs and other control bytes written as escapes.
+std::string oneLine(const std::string& text);
+// A value for an error line: escaped, and cut after kShownValueBytes.
+std::string shortened(const std::string& value);
+
+}  // namespace cl::content

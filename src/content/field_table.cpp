@@ -1,0 +1,83 @@
+#include "content/field_table.h"
+
+#include <cstdio>
+
+namespace cl::content {
+
+namespace {
+
+std::string num(double v) {
+  char buf[32];
+  if (v == static_cast<double>(static_cast<long long>(v)) && v > -1e15 && v < 1e15) {
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.7g", v);
+  return buf;
+}
+
+std::string choiceList(const std::vector<std::string>& choices) {
+  std::string s;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (i) s += i + 1 == choices.size() ? " or " : ", ";
+    s += "\"" + choices[i] + "\"";
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string expectedText(const Field& f) {
+  if (!f.expected.empty()) return f.expected;
+  switch (f.type) {
+    case FieldType::Integer:
+      return "a whole number from " + num(f.min) + " to " + num(f.max);
+    case FieldType::Number:
+      return "a number from " + num(f.min) + " to " + num(f.max);
+    case FieldType::Text:
+      return f.names == NameOf::Track ? "the name of a track"
+                                      : "a text of 1 to " + num(f.max) + " bytes";
+    case FieldType::Choice:
+      return choiceList(f.choices);
+    case FieldType::Point:
+      return "a point [x, y, z] with each part from " + num(f.min) + " to " + num(f.max);
+    case FieldType::Color:
+      return "a colour [r, g, b] with each part from 0 to 1";
+    case FieldType::Points:
+      return "a list of at most " + num(f.max) + " points [x, y, z]";
+    case FieldType::Area:
+      return "an area [xmin, zmin, xmax, zmax] with each part from " + num(f.min) + " to " +
+             num(f.max);
+    case FieldType::Object:
+      return "an object";
+    case FieldType::List:
+      return f.min > 0 ? "a list of " + num(f.min) + " to " + num(f.max) + " objects"
+                       : "a list of at most " + num(f.max) + " objects";
+    case FieldType::Actors:
+      return "a list of at most " + num(f.max) + " actors";
+  }
+  return "a value";
+}
+
+std::string defaultShown(const Field& f) {
+  if (!f.defaultText.empty()) return f.defaultText;
+  if (!f.hasDefault) return "";
+  const FieldValue& v = f.defaultValue;
+  switch (f.type) {
+    case FieldType::Integer:
+    case FieldType::Number:
+      return num(v.number);
+    case FieldType::Text:
+      return "\"" + v.text + "\"";
+    case FieldType::Choice:
+      return "\"" + f.choices[static_cast<size_t>(v.choice)] + "\"";
+    case FieldType::Point:
+      return "[" + num(v.point.x) + ", " + num(v.point.y) + ", " + num(v.point.z) + "]";
+    case FieldType::Color:
+      return "[" + num(v.color.r) + ", " + num(v.color.g) + ", " + num(v.color.b) + "]";
+    default:
+      return "";
+  }
+}
+
+}  // namespace cl::content

@@ -1,0 +1,267 @@
+// Field tables: every part of a level file is declared once, as a table of
+// its fields (name, type, default, bounds, whether it is required, a one-line
+// description). The one table drives the reader, the checks after reading,
+// the error lines, the format reference and the JSON Schema, so none of them
+// can drift from the others.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/rendering.h"
+
+namespace cl::content {
+
+// The bounds every level file keeps to.
+inline constexpr double kMaxCoordinate = 100000;  // any coordinate, either sign
+inline constexpr double kMaxDistance = 100000;    // a distance along a track
+inline constexpr int kMaxText = 200;              // bytes of any text
+inline constexpr int kMaxTracks = 64;
+inline constexpr int kMaxTrackPoints = 512;
+inline constexpr int kMaxLinks = 64;
+inline constexpr int kMaxJunctions = 64;
+inline constexpr int kMaxIntermediateStations = 8;
+inline constexpr int kMaxStations = kMaxIntermediateStations + 2;
+inline constexpr int kMaxActors = 2000;
+inline constexpr double kMaxTotalTrackLength = 30000;  // all tracks together
+inline constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+enum class FieldType {
+  Integer,  // a whole number within [min, max]
+  Number,   // a finite number within [min, max]
+  Text,     // 1 to max bytes
+  Choice,   // one of `choices`
+  Point,    // [x, y, z], each within [min, max]
+  Color,    // [r, g, b], each from 0 to 1
+  Points,   // a list of points, from min to max items
+  Area,     // [xmin, zmin, xmax, zmax], each within [min, max]
+  Object,   // an object of `section`
+  List,     // a list of objects of `section`, at most max items
+  Actors,   // a list of actors, each of a registered kind
+};
+
+// What a text names, checked once the whole file is read.
+enum class NameOf { Nothing, Track };
+
+// A value read from the file, of the field's type.
+struct FieldValue {
+  double number = 0;  // Integer, Number
+  std::string text;   // Text
+  int choice = 0;     // Choice: index into `choices`
+  Vec3 point;         // Point
+  Color color;        // Color
+  std::vector<Vec3> points;
+  float area[4] = {0, 0, 0, 0};
+};
+
+struct Section;
+
+struct Field {
+  std::string name;
+  FieldType type = FieldType::Number;
+  std::string description;
+  bool required = false;
+  double min = 0, max = 0;  // value bounds; for Text, Points and List the item or byte count
+  bool hasDefault = false;  // the reader stores `defaultValue` when the field is absent
+  FieldValue defaultValue;
+  std::string defaultText;  // how the reference shows the default
+  std::vector<std::string> choices;
+  const Section* section = nullptr;  // Object, List
+  NameOf names = NameOf::Nothing;    // Text: must name one of these
+  std::string unique;                // Text: no two values in this group are equal
+  std::string expected;              // replaces the generic "expected ..." of errors
+
+  // Stores a value into the target (the struct the section reads into).
+  std::function<void(void* target, const FieldValue&)> store;
+  // Object: the nested target; List: a new item appended to the target.
+  std::function<void*(void* target)> open;
+
+  // Chainable settings.
+  Field& need() {
+    required = true;
+    return *this;
+  }
+  Field& naming(NameOf what) {
+    names = what;
+    return *this;
+  }
+  Field& uniqueIn(std::string group) {
+    unique = std::move(group);
+    return *this;
+  }
+  Field& expect(std::string text) {
+    expected = std::move(text);
+    return *this;
+  }
+  Field& showDefault(std::string text) {
+    defaultText = std::move(text);
+    return *this;
+  }
+};
+
+// A part of the file: an object with a fixed set of fields. `check` runs
+// after its fields are read and returns an error ("path: expected ...") or
+// an empty string; `rule` says in words what it checks.
+struct Section {
+  std::string name;
+  std::string description;
+  std::vector<Field> fields;
+  std::string rule;
+  std::function<std::string(const void* target, const std::string& path)> check;
+};
+
+// Field makers. `S` is the struct read into, `m` the member.
+template <class S, class M>
+Field integerField(std::string name, M S::*m, double lo, double hi, std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Integer;
+  f.min = lo;
+  f.max = hi;
+  f.description = std::move(description);
+  f.store = [m](void* t, const FieldValue& v) {
+    static_cast<S*>(t)->*m = static_cast<M>(v.number);
+  };
+  return f;
+}
+
+template <class S, class M>
+Field numberField(std::string name, M S::*m, double lo, double hi, std::string description) {
+  Field f = integerField(std::move(name), m, lo, hi, std::move(description));
+  f.type = FieldType::Number;
+  return f;
+}
+
+template <class S>
+Field textField(std::string name, std::string S::*m, std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Text;
+  f.min = 1;
+  f.max = kMaxText;
+  f.description = std::move(description);
+  f.store = [m](void* t, const FieldValue& v) { static_cast<S*>(t)->*m = v.text; };
+  return f;
+}
+
+// A choice among texts stored as the matching value of `values`.
+template <class S, class M>
+Field choiceField(std::string name, M S::*m, std::vector<std::string> choices,
+                  std::vector<M> values, std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Choice;
+  f.choices = std::move(choices);
+  f.description = std::move(description);
+  f.store = [m, values](void* t, const FieldValue& v) {
+    static_cast<S*>(t)->*m = values[static_cast<size_t>(v.choice)];
+  };
+  return f;
+}
+
+template <class S>
+Field pointField(std::string name, Vec3 S::*m, std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Point;
+  f.min = -kMaxCoordinate;
+  f.max = kMaxCoordinate;
+  f.description = std::move(description);
+  f.store = [m](void* t, const FieldValue& v) { static_cast<S*>(t)->*m = v.point; };
+  return f;
+}
+
+template <class S>
+Field colorField(std::string name, Color S::*m, std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Color;
+  f.min = 0;
+  f.max = 1;
+  f.description = std::move(description);
+  f.store = [m](void* t, const FieldValue& v) { static_cast<S*>(t)->*m = v.color; };
+  return f;
+}
+
+template <class S>
+Field pointsField(std::string name, std::vector<Vec3> S::*m, int maxItems,
+                  std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Points;
+  f.min = 0;
+  f.max = maxItems;
+  f.description = std::move(description);
+  f.store = [m](void* t, const FieldValue& v) { static_cast<S*>(t)->*m = v.points; };
+  return f;
+}
+
+template <class S, class M>
+Field objectField(std::string name, M S::*m, const Section& section, std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Object;
+  f.section = &section;
+  f.description = std::move(description);
+  f.open = [m](void* t) -> void* {
+    auto& member = static_cast<S*>(t)->*m;
+    if constexpr (requires { member.emplace(); }) {
+      member.emplace();
+      return &*member;
+    } else {
+      return &member;
+    }
+  };
+  return f;
+}
+
+template <class S, class Item>
+Field listField(std::string name, std::vector<Item> S::*m, const Section& section, int maxItems,
+                std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::List;
+  f.section = &section;
+  f.max = maxItems;
+  f.description = std::move(description);
+  f.open = [m](void* t) -> void* { return &(static_cast<S*>(t)->*m).emplace_back(); };
+  return f;
+}
+
+// Default values, chained after a maker: numberField(...).def(40).
+template <class N>
+requires std::is_arithmetic_v<N> Field withDefault(Field f, N number) {
+  f.hasDefault = true;
+  f.defaultValue.number = static_cast<double>(number);
+  return f;
+}
+inline Field withDefault(Field f, const char* text) {
+  f.hasDefault = true;
+  if (f.type == FieldType::Choice) {
+    for (size_t i = 0; i < f.choices.size(); ++i)
+      if (f.choices[i] == text) f.defaultValue.choice = static_cast<int>(i);
+  } else {
+    f.defaultValue.text = text;
+  }
+  return f;
+}
+inline Field withDefault(Field f, const Vec3& p) {
+  f.hasDefault = true;
+  f.defaultValue.point = p;
+  return f;
+}
+inline Field withDefault(Field f, const Color& c) {
+  f.hasDefault = true;
+  f.defaultValue.color = c;
+  return f;
+}
+
+// The type of a field in words ("a whole number from 1 to 20").
+std::string expectedText(const Field& f);
+// The default as the reference shows it, or "" when there is none.
+std::string defaultShown(const Field& f);
+
+}  // namespace cl::content

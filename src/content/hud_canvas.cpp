@@ -1,0 +1,163 @@
+// The level's canvas: the driving HUD, the door buttons, the messages and
+// the pause, failure and completion panels.
+#include "common/hud_paths.h"
+#include "content/build_parts.h"
+#include "train/speed_limit_ui_false.h"
+
+namespace cl::content {
+
+namespace {
+
+// Every text the canvas shows, in one place: the string-table ids of what a
+// player reads, and the first values of the readouts the game rewrites.
+struct Shown {
+  const char* id;     // string-table id, or null
+  const char* value;  // literal value when there is no id
+};
+constexpr Shown caption(const char* id) {
+  return {id, ""};
+}
+constexpr Shown readout(const char* value) {
+  return {nullptr, value};
+}
+namespace text {
+constexpr Shown Rank = readout("1/2");
+constexpr Shown Brake = caption("hud.brake");
+constexpr Shown Horn = caption("hud.horn");
+constexpr Shown Speed = readout("000");
+constexpr Shown SpeedUnit = caption("hud.speedUnit");
+constexpr Shown Distance = readout("00");
+constexpr Shown DistanceUnit = caption("hud.distanceUnit");
+constexpr Shown Pause = caption("hud.pause");
+constexpr Shown OpenDoors = caption("hud.openDoors");
+constexpr Shown CloseDoors = caption("hud.closeDoors");
+constexpr Shown SpeedLimit = caption("hud.speedLimit");
+constexpr Shown StationCross = caption("hud.stationPassed");
+constexpr Shown TrackBusy = caption("hud.trackBusy");
+constexpr Shown Paused = caption("panel.pause.title");
+constexpr Shown Resume = caption("button.resume");
+constexpr Shown Restart = caption("button.restart");
+constexpr Shown Menu = caption("button.menu");
+constexpr Shown Failed = caption("panel.missionFailed.title");
+constexpr Shown Complete = caption("panel.missionComplete.title");
+constexpr Shown Score = readout("+300");
+constexpr Shown Next = caption("button.next");
+}  // namespace text
+
+template <class W>
+W& widget(Scene& scene, Object* parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
+  Object& o = scene.create(std::move(name), parent);
+  W& w = o.add<W>();
+  w.layout.anchor = anchor;
+  w.layout.offset = offset;
+  w.layout.size = size;
+  return w;
+}
+
+Button& button(Scene& scene, Object* parent, std::string name, Shown label, Vec2 anchor,
+               Vec2 offset, Vec2 size = {220, 70}) {
+  Button& b = widget<Button>(scene, parent, std::move(name), anchor, offset, size);
+  if (label.id) b.labelId = label.id;
+  b.label = label.value;
+  return b;
+}
+
+Text& label(Scene& scene, Object* parent, std::string name, Shown shown, Vec2 anchor, Vec2 offset,
+            Vec2 size, float fontSize = 28) {
+  Text& t = widget<Text>(scene, parent, std::move(name), anchor, offset, size);
+  if (shown.id) t.textId = shown.id;
+  t.text = shown.value;
+  t.fontSize = fontSize;
+  return t;
+}
+
+}  // namespace
+
+HudCanvas buildHudCanvas(Scene& scene) {
+  HudCanvas h;
+  Object& canvas = scene.create(hud::Canvas);
+  Panel& driving =
+      widget<Panel>(scene, &canvas, "PanelRaceBtnsPanel", {0.5f, 0.5f}, {}, {1280, 720});
+  driving.color = {0, 0, 0, 0};
+  h.drivingPanel = &driving.object();
+  Object* hudObj = h.drivingPanel;
+  label(scene, hudObj, "RankShow", text::Rank, {0.5f, 1}, {0, -40}, {200, 50}, 34);
+  Object& arrows = scene.create("ArrowIndiators", hudObj);
+  h.rightArrow = &widget<Image>(scene, &arrows, "RightArrow", {0.5f, 0}, {150, 190}, {70, 50});
+  h.leftArrow = &widget<Image>(scene, &arrows, "LeftArrow", {0.5f, 0}, {-150, 190}, {70, 50});
+  h.rightArrow->sprite = "arrow-right";
+  h.leftArrow->sprite = "arrow-left";
+  h.throttle = &widget<Scrollbar>(scene, hudObj, "Throttle", {1, 0.5f}, {-90, 20}, {90, 380});
+  h.throttleFill = &widget<Image>(scene, hudObj, "ThrottleFill", {1, 0.5f}, {-160, 20}, {24, 380});
+  h.throttleFill->setFillAmount(0);
+  h.throttleFill->color = {0.2f, 0.85f, 0.3f, 1};
+  h.brake = &button(scene, hudObj, "Brake", text::Brake, {1, 0}, {-130, 70}, {200, 90});
+  h.brakeOff = &widget<Image>(scene, &h.brake->object(), "BrakeOff", {0.5f, 0.5f}, {}, {200, 90});
+  h.brakeOff->color = {0.5f, 0.5f, 0.5f, 0.6f};
+  h.brakeOn = &widget<Image>(scene, &h.brake->object(), "BrakeON", {0.5f, 0.5f}, {}, {200, 90});
+  h.brakeOn->color = {0.9f, 0.1f, 0.1f, 0.8f};
+  h.brakeOn->object().hide();
+  h.horn = &button(scene, hudObj, "Horn", text::Horn, {0, 0}, {130, 70}, {200, 90});
+  h.trackSwitch = &widget<Slider>(scene, hudObj, "TrackSwitch", {0.5f, 0}, {0, 120}, {380, 60});
+  h.trackSwitch->setValue(0.5f);
+  h.speed = &label(scene, hudObj, "Speed", text::Speed, {0, 1}, {110, -50}, {160, 60}, 48);
+  label(scene, hudObj, "SpeedUnit", text::SpeedUnit, {0, 1}, {230, -50}, {90, 40}, 22);
+  h.speedGauge = &widget<Image>(scene, hudObj, "SpeedGauge", {0, 1}, {150, -100}, {240, 18});
+  h.speedGauge->setFillAmount(0);
+  h.speedGauge->color = {1, 0.55f, 0.1f, 1};
+  h.distance =
+      &label(scene, hudObj, "Distance", text::Distance, {1, 1}, {-200, -50}, {120, 60}, 48);
+  label(scene, hudObj, "DistanceUnit", text::DistanceUnit, {1, 1}, {-110, -50}, {70, 40}, 22);
+  h.distanceBar = &widget<Slider>(scene, hudObj, "DistanceBar", {1, 1}, {-170, -100}, {260, 18});
+  h.distanceBar->interactable = false;
+  h.pause = &button(scene, hudObj, "Pause", text::Pause, {0.5f, 1}, {-260, -45}, {80, 70});
+
+  h.openDoor =
+      &button(scene, &canvas, "OpenDoor", text::OpenDoors, {0.5f, 0.5f}, {0, -60}, {300, 90});
+  h.openDoor->object().hide();
+  h.closeDoor =
+      &button(scene, &canvas, "CloseDoor", text::CloseDoors, {0.5f, 0.5f}, {0, -60}, {300, 90});
+
+  h.speedLimit = &label(scene, &canvas, "SpeedLimitUI", text::SpeedLimit, {0.5f, 0.5f}, {0, 160},
+                        {520, 60}, 34);
+  h.speedLimit->color = {1, 0.85f, 0.2f, 1};
+  h.speedLimit->object().add<SpeedLimitUIfALSE>();
+  h.speedLimit->object().hide();
+  h.stationCross = &label(scene, &canvas, "StationCrossUI", text::StationCross, {0.5f, 0.5f},
+                          {0, 100}, {600, 60}, 34);
+  h.stationCross->color = {1, 0.3f, 0.3f, 1};
+  h.stationCross->object().hide();
+  h.trackBusy =
+      &label(scene, &canvas, "TrackBusyUI", text::TrackBusy, {0.5f, 0.5f}, {0, 220}, {520, 60}, 34);
+  h.trackBusy->color = {1, 0.6f, 0.2f, 1};
+  h.trackBusy->object().hide();
+
+  h.pausePanel = &widget<Panel>(scene, &canvas, "PausePanel", {0.5f, 0.5f}, {}, {560, 420});
+  Object* pause = &h.pausePanel->object();
+  label(scene, pause, "Title", text::Paused, {0.5f, 1}, {0, -50}, {400, 60}, 40);
+  h.resume = &button(scene, pause, "Resume", text::Resume, {0.5f, 0.5f}, {0, 40});
+  h.pauseRestart = &button(scene, pause, "Restart", text::Restart, {0.5f, 0.5f}, {0, -50});
+  h.pauseMenu = &button(scene, pause, "Menu", text::Menu, {0.5f, 0.5f}, {0, -140});
+  pause->hide();
+
+  h.failedPanel = &widget<Panel>(scene, &canvas, "MissionFailed", {0.5f, 0.5f}, {}, {600, 400});
+  h.failedPanel->color = {0.4f, 0, 0, 0.6f};
+  Object* failed = &h.failedPanel->object();
+  label(scene, failed, "Title", text::Failed, {0.5f, 1}, {0, -60}, {500, 60}, 44);
+  h.failedRestart = &button(scene, failed, "Restart", text::Restart, {0.5f, 0.5f}, {0, 0});
+  h.failedMenu = &button(scene, failed, "Menu", text::Menu, {0.5f, 0.5f}, {0, -100});
+  failed->hide();
+
+  h.completePanel = &widget<Panel>(scene, &canvas, "MissionComplete", {0.5f, 0.5f}, {}, {600, 460});
+  h.completePanel->color = {0, 0.3f, 0, 0.6f};
+  Object* complete = &h.completePanel->object();
+  label(scene, complete, "Title", text::Complete, {0.5f, 1}, {0, -60}, {500, 60}, 44);
+  label(scene, complete, "Score", text::Score, {0.5f, 1}, {0, -120}, {300, 50}, 32);
+  h.next = &button(scene, complete, "Next", text::Next, {0.5f, 0.5f}, {0, 20});
+  h.completeRestart = &button(scene, complete, "Restart", text::Restart, {0.5f, 0.5f}, {0, -70});
+  h.completeMenu = &button(scene, complete, "Menu", text::Menu, {0.5f, 0.5f}, {0, -160});
+  complete->hide();
+  return h;
+}
+
+}  // namespace cl::content
