@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,10 @@ struct StoreFixture : ::testing::Test {
   std::string file;
   Log log;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("cl-prefs-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder, not a folder in a folder: parameterised names hold a '/'.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir = fs::temp_directory_path() / ("cl-prefs-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     file = (dir / "sub" / PreferenceStore::kFileName).string();
   }
