@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-wqy-microhei fonts-dejavu-core
 )
 # The window tests run under a virtual display with software OpenGL.
-TEST_PACKAGES=(xvfb libgl1-mesa-dri libglx-mesa0 python3-jsonschema)
+TEST_PACKAGES=(xvfb libgl1-mesa-dri libglx-mesa0 python3-jsonschema clang libclang-rt-14-dev sqlite3)
 
 missing_packages() {
   local missing=()

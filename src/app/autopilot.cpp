@@ -1,6 +1,10 @@
 #include "app/autopilot.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "common/hud_paths.h"
+#include "common/scene_table.h"
 #include "platform/engine.h"
 #include "platform/track.h"
 #include "platform/widgets.h"
@@ -157,6 +161,162 @@ void Autopilot::step(double runTime) {
     case Phase::Finished:
       break;
   }
+}
+
+// ------------------------------------------------------------------ monkey
+
+namespace {
+
+const char* kWaysOn[] = {hud::CloseDoor,  hud::OpenDoor,    "Canvas/PanelRaceBtnsPanel",
+                         hud::PausePanel, hud::FailedPanel, hud::CompletePanel};
+const Key kMonkeyKeys[] = {Key::Back, Key::J,     Key::K,     Key::L,     Key::Up, Key::Down,
+                           Key::Left, Key::Right, Key::Space, Key::Enter, Key::H,  Key::B,
+                           Key::W,    Key::S,     Key::A,     Key::D,     Key::P,  Key::M};
+
+bool acceptingWidget(Object& o, bool& slider) {
+  if (auto* b = o.get<Button>(); b && b->accepts()) {
+    slider = false;
+    return true;
+  }
+  if (auto* sl = o.get<Slider>(); sl && sl->accepts()) {
+    slider = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Monkey::wayOnShown(Scene& scene, int sceneIndex) {
+  if (isLevelScene(sceneIndex)) {
+    for (const char* path : kWaysOn)
+      if (scene.find(path)) return true;
+    return false;
+  }
+  bool any = false;
+  auto walk = [&](auto&& self, Object& o) -> void {
+    if (any || !o.shownInHierarchy()) return;
+    bool slider;
+    if (acceptingWidget(o, slider)) any = true;
+    for (Object* c : o.children()) self(self, *c);
+  };
+  for (Object* r : scene.roots()) walk(walk, *r);
+  // The start-up scene passes on by itself.
+  return any || sceneIndex == kStartupScene;
+}
+
+void Monkey::memory(long& resident, long& peak) {
+  resident = peak = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) resident = std::atol(line.c_str() + 6);
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+  }
+}
+
+void Monkey::input(InputAction action, const std::string& path, double runTime, float value) {
+  std::string error;
+  ScriptedInput in;
+  in.seconds = runTime;
+  in.action = action;
+  in.path = path;
+  in.value = value;
+  if (sink_.apply(in, runTime, error)) ++inputs_;
+}
+
+void Monkey::collect(Scene& scene) {
+  controls_.clear();
+  auto walk = [&](auto&& self, Object& o, const std::string& path) -> void {
+    if (!o.shownInHierarchy()) return;
+    bool slider;
+    if (acceptingWidget(o, slider)) controls_.push_back({path, slider});
+    for (Object* c : o.children()) self(self, *c, path + "/" + c->name());
+  };
+  for (Object* r : scene.roots()) walk(walk, *r, r->name());
+}
+
+void Monkey::step(double runTime) {
+  Scene* scene = engine_.scene();
+  // Let go of what is held when its time is up.
+  for (size_t i = 0; i < held_.size();) {
+    if (held_[i].until <= runTime) {
+      // A button hidden meanwhile was let go with it.
+      if (held_[i].release == InputAction::KeyUp || (scene && scene->find(held_[i].path)))
+        input(held_[i].release, held_[i].path, runTime);
+      held_.erase(held_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (!scene || runTime < nextAt_) return;
+  nextAt_ = runTime + random_.range(0.05f, 2.0f);
+  double pick = random_.unit();
+  if (pick < 0.1) {
+    Key k = kMonkeyKeys[random_.range(0, static_cast<int>(std::size(kMonkeyKeys)))];
+    input(InputAction::KeyDown, keyName(k), runTime);
+    held_.push_back({runTime + random_.range(0.05f, 1.0f), InputAction::KeyUp, keyName(k)});
+    return;
+  }
+  if (pick > 0.8) return;  // a pause to watch
+  collect(*scene);
+  if (controls_.empty()) return;
+  const Control& c =
+      controls_[static_cast<size_t>(random_.range(0, static_cast<int>(controls_.size())))];
+  if (c.slider) {
+    input(InputAction::Set, c.path, runTime, random_.range(0.0f, 1.0f));
+  } else if (random_.unit() < 0.8) {
+    input(InputAction::Click, c.path, runTime);
+    // Quick hands: now and then the next touch comes in the very next frame
+    // (the first frame of a scene a click has just loaded, say).
+    if (random_.unit() < 0.25) nextAt_ = runTime;
+  } else {
+    input(InputAction::Press, c.path, runTime);
+    held_.push_back({runTime + random_.range(0.1f, 3.0f), InputAction::Release, c.path});
+  }
+}
+
+void Monkey::afterFrame(double runTime) {
+  Scene* scene = engine_.scene();
+  if (!scene) return;
+  int index = engine_.scenes().currentIndex();
+  if (scene != scene_) {
+    scene_ = scene;
+    ++loads_;
+    wayOnAt_ = runTime;
+    inDeadEnd_ = false;
+    held_.clear();  // the old scene's controls went with it
+    if (isLevelScene(index)) {
+      long resident, peak;
+      memory(resident, peak);
+      levels_[levelOfScene(index)].resident.push_back(resident);
+    }
+  }
+  if (wayOnShown(*scene, index)) {
+    wayOnAt_ = runTime;
+    inDeadEnd_ = false;
+  } else if (!inDeadEnd_ && runTime - wayOnAt_ >= kDeadEndSeconds) {
+    inDeadEnd_ = true;
+    ++deadEnds_;
+    std::fprintf(stderr,
+                 "commuter-line: monkey: dead end in scene %d at %.2f s: no control that leads on "
+                 "for %.0f s\n",
+                 index, runTime, kDeadEndSeconds);
+  }
+}
+
+std::string Monkey::summary() const {
+  long resident, peak;
+  memory(resident, peak);
+  std::string s = "monkey: " + std::to_string(inputs_) + " inputs, " + std::to_string(loads_) +
+                  " scene loads, " + std::to_string(deadEnds_) + " dead ends, peak memory " +
+                  std::to_string(peak) + " KiB";
+  for (const auto& [level, m] : levels_) {
+    const std::vector<long>& r = m.resident;
+    s += "; level " + std::to_string(level) + ": " + std::to_string(r.size()) + " entries, first " +
+         std::to_string(r.front()) + " KiB, middle " + std::to_string(r[r.size() / 2]) +
+         " KiB, last " + std::to_string(r.back()) + " KiB";
+  }
+  return s;
 }
 
 }  // namespace cl::app

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 
+#include "app/options.h"
 #include "platform/engine.h"
 
 namespace cl::app {
@@ -62,8 +64,9 @@ bool parseInputLine(const std::string& raw, ScriptedInput& in, std::string& erro
   char* end = nullptr;
   errno = 0;
   in.seconds = std::strtod(seconds.c_str(), &end);
-  if (errno || !end || *end || !std::isfinite(in.seconds) || in.seconds < 0) {
-    error = "expected SECONDS (a number of seconds, 0 or more), got \"" + seconds + "\"";
+  if (errno || !end || *end || !std::isfinite(in.seconds) || in.seconds < 0 ||
+      in.seconds > kMaxInputSeconds) {
+    error = "expected SECONDS (a number of seconds from 0 to 1e9), got " + quotedValue(seconds);
     return false;
   }
   if (!(ss >> action)) {
@@ -77,8 +80,8 @@ bool parseInputLine(const std::string& raw, ScriptedInput& in, std::string& erro
       known = true;
     }
   if (!known) {
-    error = "expected an ACTION (click, press, release, set, key-down or key-up), got \"" + action +
-            "\"";
+    error = "expected an ACTION (click, press, release, set, key-down or key-up), got " +
+            quotedValue(action);
     return false;
   }
   if (!(ss >> path)) {
@@ -91,8 +94,8 @@ bool parseInputLine(const std::string& raw, ScriptedInput& in, std::string& erro
   if (in.action == InputAction::KeyDown || in.action == InputAction::KeyUp) {
     Key k;
     if (!keyFromName(path, k)) {
-      error = "expected a key name (Back, J, K, L, Up, Down, Left, Right, Space, ...), got \"" +
-              path + "\"";
+      error = "expected a key name (Back, J, K, L, Up, Down, Left, Right, Space, ...), got " +
+              quotedValue(path);
       return false;
     }
   }
@@ -103,40 +106,83 @@ bool parseInputLine(const std::string& raw, ScriptedInput& in, std::string& erro
     }
     errno = 0;
     double v = std::strtod(value.c_str(), &end);
-    if (errno || !end || *end || !std::isfinite(v)) {
-      error = "expected a number as VALUE, got \"" + value + "\"";
+    if (errno || !end || *end || !std::isfinite(v) || std::fabs(v) > kMaxInputValue) {
+      error = "expected a number as VALUE (-1e9 to 1e9), got " + quotedValue(value);
       return false;
     }
     in.value = static_cast<float>(v);
   }
   if (ss >> extra) {
-    error = "unexpected \"" + extra + "\" at the end of the line";
+    error = "unexpected " + quotedValue(extra) + " at the end of the line";
+    return false;
+  }
+  return true;
+}
+
+bool readInputText(const std::string& file, std::string& text, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string name = printable(file);
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = name + ": is a folder, expected an input file";
+    return false;
+  }
+  // A device, a pipe or a file still being written is read as far as the
+  // limit: an endless source (/dev/zero) ends in an error, not a hang.
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) {
+    error = name + ": cannot be read (" + std::strerror(errno) + ")";
+    return false;
+  }
+  text.clear();
+  char buf[65536];
+  bool tooLarge = false;
+  for (;;) {
+    size_t n = std::fread(buf, 1, sizeof buf, in);
+    if (text.size() + n > kMaxInputFileBytes) {
+      tooLarge = true;
+      break;
+    }
+    text.append(buf, n);
+    if (n < sizeof buf) break;
+  }
+  bool failed = std::ferror(in) != 0;
+  int why = errno;
+  std::fclose(in);
+  if (tooLarge) {
+    error = name + ": larger than " + std::to_string(kMaxInputFileBytes >> 20) +
+            " MiB, expected an input file";
+    return false;
+  }
+  if (failed) {
+    error = name + ": cannot be read (" + std::strerror(why) + ")";
     return false;
   }
   return true;
 }
 
 bool readInputScript(const std::string& file, std::vector<ScriptedInput>& out, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": cannot be read";
-    return false;
-  }
-  std::string line;
+  std::string text;
+  if (!readInputText(file, text, error)) return false;
+  const std::string name = printable(file);
   int number = 0;
   double last = 0;
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t eol = text.find('\n', at);
+    if (eol == std::string::npos) eol = text.size();
+    std::string line = text.substr(at, eol - at);
+    at = eol + 1;
     ++number;
     ScriptedInput s;
     bool empty;
     std::string why;
     if (!parseInputLine(line, s, why, empty)) {
-      error = file + ":" + std::to_string(number) + ": " + why;
+      error = name + ":" + std::to_string(number) + ": " + why;
       return false;
     }
     if (empty) continue;
     if (s.seconds < last) {
-      error = file + ":" + std::to_string(number) + ": expected times in order, got " +
+      error = name + ":" + std::to_string(number) + ": expected times in order, got " +
               std::to_string(s.seconds) + " after " + std::to_string(last);
       return false;
     }
@@ -147,7 +193,7 @@ bool readInputScript(const std::string& file, std::vector<ScriptedInput>& out, s
 }
 
 std::string formatInput(const ScriptedInput& in) {
-  char buf[64];
+  char buf[64];  // enough for the largest SECONDS and VALUE read
   std::snprintf(buf, sizeof buf, "%.6f", in.seconds);
   std::string s = buf;
   for (auto& a : kActions)
@@ -161,16 +207,37 @@ std::string formatInput(const ScriptedInput& in) {
 }
 
 InputSink::~InputSink() {
-  if (out_) std::fclose(out_);
+  close();
+}
+
+void InputSink::fail(const char* what) {
+  if (failure_.empty())
+    failure_ = printable(file_) + ": " + what + " (" + std::strerror(errno) + ")";
+}
+
+bool InputSink::close() {
+  if (out_) {
+    if (std::fflush(out_) != 0 || std::ferror(out_)) fail("the recording could not be written");
+    if (std::fclose(out_) != 0) fail("the recording could not be written");
+    out_ = nullptr;
+  }
+  return failure_.empty();
 }
 
 bool InputSink::record(const std::string& file, std::string& error) {
+  file_ = file;
   out_ = std::fopen(file.c_str(), "w");
   if (!out_) {
-    error = file + ": cannot be written";
+    error = printable(file) + ": cannot be written (" + std::strerror(errno) + ")";
     return false;
   }
-  std::fprintf(out_, "# Commuter Line input recording: SECONDS ACTION PATH [VALUE]\n");
+  if (std::fputs("# Commuter Line input recording: SECONDS ACTION PATH [VALUE]\n", out_) < 0 ||
+      std::fflush(out_) != 0) {
+    error = printable(file) + ": cannot be written (" + std::strerror(errno) + ")";
+    std::fclose(out_);
+    out_ = nullptr;
+    return false;
+  }
   return true;
 }
 
@@ -198,11 +265,13 @@ bool InputSink::apply(const ScriptedInput& in, double runTime, std::string& erro
 }
 
 void InputSink::write(const ScriptedInput& in, double runTime) {
-  if (!out_) return;
+  if (!out_ || failed()) return;
   ScriptedInput at = in;
   at.seconds = runTime;
-  std::fprintf(out_, "%s\n", formatInput(at).c_str());
-  std::fflush(out_);
+  // Every line reaches the file at once: a run that is killed keeps its
+  // inputs up to there.
+  if (std::fprintf(out_, "%s\n", formatInput(at).c_str()) < 0 || std::fflush(out_) != 0)
+    fail("the recording could not be written");
 }
 
 }  // namespace cl::app

@@ -27,6 +27,15 @@ struct ScriptedInput {
   float value = 0;
 };
 
+// The largest input file read (a longer one, or an endless device, is an
+// error), the largest SECONDS and the largest VALUE of a set.
+constexpr size_t kMaxInputFileBytes = size_t{16} << 20;
+constexpr double kMaxInputSeconds = 1e9;
+constexpr double kMaxInputValue = 1e9;
+
+// Reads a whole input file (at most kMaxInputFileBytes); on failure returns
+// false with one error line naming the file.
+bool readInputText(const std::string& file, std::string& text, std::string& error);
 // Reads a script; on bad input returns false with one error naming the file,
 // the line and what was expected.
 bool readInputScript(const std::string& file, std::vector<ScriptedInput>& out, std::string& error);
@@ -48,10 +57,19 @@ class InputSink {
   bool apply(const ScriptedInput& in, double runTime, std::string& error);
   // Writes an input the front end applied itself (recording only).
   void write(const ScriptedInput& in, double runTime);
+  // The recording could not be written (a full disk): the first error, one
+  // line naming the file; the recording stops there.
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
+  // Ends the recording; false (see failure()) when any of it was lost.
+  bool close();
 
  private:
+  void fail(const char* what);
   Engine& engine_;
   std::FILE* out_ = nullptr;
+  std::string file_;
+  std::string failure_;
 };
 
 }  // namespace cl::app

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!parseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
     return 2;
   }
   if (options.help) {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
   Session session;
   if (!session.init(options, error)) {
-    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
     return 2;
   }
   session.recordFrontEndInput();
@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
     last = runTime;
     session.beforeFrame(runTime);
   });
+  if (!session.finish(last < 0 ? 0 : last, error)) {
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
+    return 2;
+  }
   return rc != 0 ? rc : 0;
 #else
   std::fprintf(stderr,

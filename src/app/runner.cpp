@@ -161,9 +161,13 @@ bool Session::init(const Options& o, std::string& error) {
   if (!o.traceFile.empty() && !trace_.open(o.traceFile, o.probes, o.traceEvery, error))
     return false;
   if (o.autopilot) autopilot_ = std::make_unique<Autopilot>(*engine_, *sink_, levels_[level - 1]);
+  if (o.monkey) monkey_ = std::make_unique<Monkey>(*engine_, *sink_, o.seed);
   engine_->scenes().load(sceneOfLevel(level));
   say("Commuter Line " + std::string(CL_VERSION) + ": level " + std::to_string(level) + ", " +
-      levels_[level - 1].title + (o.autopilot ? " (autopilot)" : ""));
+      levels_[level - 1].title +
+      (o.autopilot ? " (autopilot)"
+       : o.monkey  ? " (monkey)"
+                   : ""));
   return true;
 }
 
@@ -176,6 +180,7 @@ void Session::beforeFrame(double runTime) {
     ++nextInput_;
   }
   if (autopilot_) autopilot_->step(runTime);
+  if (monkey_) monkey_->step(runTime);
 }
 
 void Session::recordFrontEndInput() {
@@ -283,14 +288,22 @@ void Session::observe() {
 
 void Session::afterFrame(double runTime) {
   observe();
+  if (monkey_) monkey_->afterFrame(runTime);
   trace_.afterFrame(*engine_, runTime, engine_->sceneChangedLastFrame());
+  // A run whose trace or recording is being lost stops rather than going on
+  // to an end that nothing records.
+  if (outputFailed()) engine_->scenes().quit();
+}
+
+bool Session::outputFailed() const {
+  return trace_.failed() || (sink_ && sink_->failed());
 }
 
 bool Session::finished(double runTime) const {
   if (engine_->scenes().quitRequested()) return true;
   double limit = options_.maxSeconds > 0 ? options_.maxSeconds : 3600;
   if (runTime >= limit) return true;
-  if (nextInput_ < replay_.size()) return false;
+  if (nextInput_ < replay_.size() || monkey_) return false;
   int index = engine_->scenes().currentIndex();
   // A failed level ends the run at once; a completed one too, or, with the
   // autopilot, once it has left the level by the Next button.
@@ -302,15 +315,24 @@ bool Session::finished(double runTime) const {
 }
 
 int Session::exitCode() const {
+  // A monkey's run is good when it met no dead end.
+  if (monkey_) return monkey_->deadEnds() > 0 ? 1 : 0;
   return result_ == LevelResult::Completed ? 0 : 1;
 }
 
-void Session::finish(double runTime) {
-  trace_.finish(*engine_, runTime);
+bool Session::finish(double runTime, std::string& error) {
+  bool traced = trace_.finish(*engine_, runTime);
+  bool recorded = !sink_ || sink_->close();
   std::fflush(stdout);
+  error = !traced ? trace_.failure() : !recorded ? sink_->failure() : std::string();
+  return traced && recorded;
 }
 
 void Session::printSummary() {
+  if (monkey_) {
+    std::printf("%s\n", monkey_->summary().c_str());
+    return;
+  }
   if (result_ == LevelResult::Undecided) say("the level did not end");
 }
 
@@ -318,7 +340,7 @@ int runHeadless(const Options& options) {
   Session session;
   std::string error;
   if (!session.init(options, error)) {
-    std::fprintf(stderr, "commuter-line: %s\n", error.c_str());
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
     return 2;
   }
   Engine& engine = session.engine();
@@ -331,7 +353,10 @@ int runHeadless(const Options& options) {
     session.afterFrame(engine.clock().realTime - start);
   }
   session.printSummary();
-  session.finish(engine.clock().realTime - start);
+  if (!session.finish(engine.clock().realTime - start, error)) {
+    std::fprintf(stderr, "commuter-line: %s\n", printable(error, 1000).c_str());
+    return 2;
+  }
   return session.exitCode();
 }
 

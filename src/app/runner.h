@@ -38,8 +38,11 @@ class Session {
   bool finished(double runTime) const;
   int exitCode() const;
   void printSummary();
-  // The run is over: the trace's last line.
-  void finish(double runTime);
+  // The run is over: the trace's last line, the outputs closed. False with
+  // one error line when the trace or the recording could not be written.
+  bool finish(double runTime, std::string& error);
+  // An output failed during the run (the run then asks to quit).
+  bool outputFailed() const;
 
  private:
   void say(const std::string& line);
@@ -50,6 +53,7 @@ class Session {
   std::vector<content::LevelData> levels_;  // by level number - 1; empty file name: none
   std::unique_ptr<InputSink> sink_;
   std::unique_ptr<Autopilot> autopilot_;
+  std::unique_ptr<Monkey> monkey_;
   std::vector<ScriptedInput> replay_;
   size_t nextInput_ = 0;
   TraceWriter trace_;

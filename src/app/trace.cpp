@@ -1,5 +1,9 @@
 #include "app/trace.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "app/options.h"
 #include "common/strings.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
@@ -44,9 +48,10 @@ TraceWriter::~TraceWriter() {
 
 bool TraceWriter::open(const std::string& file, std::vector<std::string> probes, double every,
                        std::string& error) {
+  file_ = file;
   out_ = std::fopen(file.c_str(), "w");
   if (!out_) {
-    error = file + ": cannot be written";
+    error = printable(file) + ": cannot be written (" + std::strerror(errno) + ")";
     return false;
   }
   probes_ = std::move(probes);
@@ -55,17 +60,26 @@ bool TraceWriter::open(const std::string& file, std::vector<std::string> probes,
   return true;
 }
 
+void TraceWriter::fail() {
+  if (failure_.empty())
+    failure_ = printable(file_) + ": the trace could not be written (" + std::strerror(errno) + ")";
+}
+
 void TraceWriter::afterFrame(Engine& engine, double runTime, bool sceneChanged) {
-  if (!out_) return;
+  if (!out_ || failed()) return;
   if (sceneChanged || runTime + 1e-9 >= next_) {
     write(engine, runTime);
     while (next_ <= runTime + 1e-9) next_ += every_;
   }
 }
 
-void TraceWriter::finish(Engine& engine, double runTime) {
-  if (out_ && lastFrame_ != engine.clock().frame) write(engine, runTime);
-  if (out_) std::fflush(out_);
+bool TraceWriter::finish(Engine& engine, double runTime) {
+  if (!out_) return failure_.empty();
+  if (!failed() && lastFrame_ != engine.clock().frame) write(engine, runTime);
+  if (std::fflush(out_) != 0 || std::ferror(out_)) fail();
+  if (std::fclose(out_) != 0) fail();
+  out_ = nullptr;
+  return failure_.empty();
 }
 
 void TraceWriter::write(Engine& engine, double runTime) {
@@ -111,7 +125,13 @@ void TraceWriter::write(Engine& engine, double runTime) {
     line_ += '}';
   }
   line_ += "}}\n";
-  std::fputs(line_.c_str(), out_);
+  if (std::fputs(line_.c_str(), out_) < 0) return fail();
+  // The first line goes out at once: an output that takes nothing (a full
+  // disk) is found before the run has gone far.
+  if (!flushedOnce_) {
+    flushedOnce_ = true;
+    if (std::fflush(out_) != 0) fail();
+  }
 }
 
 }  // namespace cl::app

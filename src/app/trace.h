@@ -20,13 +20,22 @@ class TraceWriter {
             std::string& error);
   // Called after every frame with the run's unscaled time.
   void afterFrame(Engine& engine, double runTime, bool sceneChanged);
-  // The last line of a run, unless this frame was just traced.
-  void finish(Engine& engine, double runTime);
+  // The last line of a run, unless this frame was just traced; then the
+  // file is closed. False (see failure()) when any of the trace was lost.
+  bool finish(Engine& engine, double runTime);
   bool isOpen() const { return out_ != nullptr; }
+  // The trace could not be written (a full disk): the first error, one line
+  // naming the file; nothing more is written.
+  bool failed() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
 
  private:
   void write(Engine& engine, double runTime);
+  void fail();
   std::FILE* out_ = nullptr;
+  std::string file_;
+  std::string failure_;
+  bool flushedOnce_ = false;
   std::vector<std::string> probes_;
   double every_ = 0.5;
   double next_ = 0;

@@ -34,6 +34,11 @@ void Engine::frame(float unscaled) {
   clock_.gameTime += clock_.frameDuration;
   audio_.setRealTime(clock_.realTime);
   Scene* scene = scenes_.current();
+  // Everything waiting for its first activation (a scene loaded at the end
+  // of the last frame above all) starts now, before this frame's steps and
+  // widget events reach it: a button pressed in a level's first frame finds
+  // the level set up, not about to be set up over it.
+  if (scene) scene->runPendingStarts();
   // 3. Physics steps from the accumulator.
   int steps = 0;
   while (clock_.physicsTime + clock_.physicsStep <= clock_.gameTime + 1e-9) {

@@ -14,9 +14,10 @@
 //  8. preference writes of the frame committed;
 //  9. a requested scene load, or a finished background load switched in;
 // 10. the frame's sound events published (Audio::endFrame).
-// Pending first activations run before the physics steps, before the frame
-// hooks and before the late hooks, so every component starts before its
-// first step.
+// Pending first activations run after the clock advances (before the
+// physics steps and the widget events), before the frame hooks and before
+// the late hooks, so every component starts before its first step and
+// before any input reaches it.
 #pragma once
 
 #include <cstdint>

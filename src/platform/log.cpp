@@ -1,19 +1,48 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace cl {
 
-void Log::write(LogLevel level, std::string_view text) {
-  if (echo_ && level >= echoMinimum_) {
-    const char* tag = level == LogLevel::Error     ? "error"
-                      : level == LogLevel::Warning ? "warning"
-                                                   : "info";
-    std::fprintf(stderr, "%s: %.*s\n", tag, static_cast<int>(text.size()), text.data());
+void Log::echoLine(LogLevel level, std::string_view text) const {
+  const char* tag = level == LogLevel::Error     ? "error"
+                    : level == LogLevel::Warning ? "warning"
+                                                 : "info";
+  // One line on the terminal, whatever the text holds (a file name with a
+  // line break in it): control characters are escaped.
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, c == '\n' ? "\\n" : "\\x%02x", u);
+      line += buf;
+    } else {
+      line += c;
+    }
   }
+  std::fprintf(stderr, "%s: %s\n", tag, line.c_str());
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  bool echo = echo_ && level >= echoMinimum_;
+  if (echo) echoLine(level, text);
   if (capacity_ == 0) return;
   if (lines_.size() >= capacity_) lines_.pop_front();
-  lines_.push_back({level, std::string(text)});
+  lines_.push_back({level, std::string(text), echo});
+}
+
+void Log::setEcho(bool echo, LogLevel minimum) {
+  echo_ = echo;
+  echoMinimum_ = minimum;
+  if (!echo_) return;
+  for (LogLine& l : lines_)
+    if (!l.echoed && l.level >= echoMinimum_) {
+      echoLine(l.level, l.text);
+      l.echoed = true;
+    }
 }
 
 bool Log::contains(std::string_view text) const {

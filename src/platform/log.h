@@ -13,6 +13,7 @@ enum class LogLevel { Info, Warning, Error };
 struct LogLine {
   LogLevel level;
   std::string text;
+  bool echoed = false;
 };
 
 class Log {
@@ -27,11 +28,10 @@ class Log {
   size_t count(std::string_view text) const;
   void clear() { lines_.clear(); }
   // Echo to standard error as lines arrive (warnings and errors always echo
-  // when set to Warning; Info echoes everything).
-  void setEcho(bool echo, LogLevel minimum = LogLevel::Warning) {
-    echo_ = echo;
-    echoMinimum_ = minimum;
-  }
+  // when set to Warning; Info echoes everything). Turning it on first echoes
+  // the kept lines written before, so that nothing said while starting up
+  // (a damaged store moved aside) passes in silence.
+  void setEcho(bool echo, LogLevel minimum = LogLevel::Warning);
   // Keep at most this many lines (oldest dropped); 0 keeps none.
   void setCapacity(size_t capacity) { capacity_ = capacity; }
 
@@ -40,6 +40,8 @@ class Log {
   bool echo_ = false;
   LogLevel echoMinimum_ = LogLevel::Warning;
   size_t capacity_ = 100000;
+
+  void echoLine(LogLevel level, std::string_view text) const;
 };
 
 }  // namespace cl

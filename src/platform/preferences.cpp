@@ -1,7 +1,9 @@
 #include "platform/preferences.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,49 +20,73 @@ sqlite3* asDb(void* p) {
   return static_cast<sqlite3*>(p);
 }
 
-bool exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+// Waits for another process's lock only while opening (never in a frame's
+// commit, which uses no timeout).
+constexpr int kOpenBusyMs = 1000;
+// Result code of a database whose preferences table is not ours.
+constexpr int kNotOurs = -1;
+
+const char* kSelect = "SELECT key, kind, number, text FROM preferences";
+
+struct Opened {
+  sqlite3* db = nullptr;
+  int code = SQLITE_OK;  // primary result code of the first failure, or kNotOurs
+  std::string why;
+};
+
+int primary(int code) {
+  return code & 0xff;
 }
 
-// Opens the file and checks that it is a sound store; null when it is not.
-sqlite3* openChecked(const std::string& path, std::string& why) {
+bool damagedCode(int code) {
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// Opens the file and checks that it is a sound store of ours.
+Opened openStore(const std::string& path, int busyMs) {
+  Opened r;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    why = db ? sqlite3_errmsg(db) : "cannot open";
+  auto fail = [&](int code, std::string why) {
+    r.code = code;
+    r.why = why.empty() || why == "not an error" ? sqlite3_errstr(code) : std::move(why);
     sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 2000);
+    return r;
+  };
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(primary(rc), db ? sqlite3_errmsg(db) : "");
+  sqlite3_busy_timeout(db, busyMs);
   sqlite3_stmt* st = nullptr;
-  bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-  if (!ok) why = sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-  if (ok && !(exec(db, "PRAGMA journal_mode=WAL") && exec(db, "PRAGMA synchronous=FULL") &&
-              exec(db,
-                   "CREATE TABLE IF NOT EXISTS preferences ("
-                   " key TEXT PRIMARY KEY NOT NULL,"
-                   " kind INTEGER NOT NULL,"
-                   " number INTEGER NOT NULL DEFAULT 0,"
-                   " text TEXT NOT NULL DEFAULT '')"))) {
-    ok = false;
-    why = sqlite3_errmsg(db);
-  }
-  if (ok) {
-    // The table must have the columns we read; anything else is not ours.
-    ok = sqlite3_prepare_v2(db, "SELECT key, kind, number, text FROM preferences", -1, &st,
-                            nullptr) == SQLITE_OK;
-    if (!ok) why = sqlite3_errmsg(db);
+  rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    std::string verdict = t ? reinterpret_cast<const char*>(t) : "";
     sqlite3_finalize(st);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict);
+  } else {
+    std::string why = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return fail(primary(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc), why);
   }
-  if (!ok) {
-    if (why.empty() || why == "not an error") why = "integrity check failed";
-    sqlite3_close(db);
-    return nullptr;
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                          "CREATE TABLE IF NOT EXISTS preferences ("
+                          " key TEXT PRIMARY KEY NOT NULL,"
+                          " kind INTEGER NOT NULL,"
+                          " number INTEGER NOT NULL DEFAULT 0,"
+                          " text TEXT NOT NULL DEFAULT '')"}) {
+    rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(primary(rc), sqlite3_errmsg(db));
   }
-  return db;
+  // The table must have the columns we read; anything else is not ours.
+  rc = sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_OK) {
+    int code = primary(rc);
+    return fail(code == SQLITE_ERROR ? kNotOurs : code, sqlite3_errmsg(db));
+  }
+  sqlite3_busy_timeout(db, 0);
+  r.db = db;
+  return r;
 }
 
 std::string moveAside(const std::string& path) {
@@ -78,7 +104,51 @@ std::string moveAside(const std::string& path) {
   }
 }
 
+std::string folderOf(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool folderIsFile(const std::string& path) {
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  for (; !parent.empty(); parent = parent.parent_path()) {
+    if (fs::exists(parent, ec)) return !fs::is_directory(parent, ec);
+    if (parent == parent.parent_path()) break;
+  }
+  return false;
+}
+
+bool readOnly(int code, const std::string& path) {
+  if (code == SQLITE_READONLY) return true;
+  if (code != SQLITE_CANTOPEN && code != SQLITE_PERM && code != SQLITE_AUTH) return false;
+  std::error_code ec;
+  bool exists = fs::exists(path, ec);
+  return ::access(folderOf(path).c_str(), W_OK) != 0 ||
+         (exists && ::access(path.c_str(), W_OK) != 0);
+}
+
 }  // namespace
+
+const char* storeProblemMessage(StoreProblem problem) {
+  switch (problem) {
+    case StoreProblem::MovedAside:
+      return "Your saved progress was damaged. It has been set aside and the game starts afresh.";
+    case StoreProblem::DamagedKept:
+      return "Your saved progress is damaged and could not be set aside. Progress is not saved.";
+    case StoreProblem::NotOurs:
+      return "The save file belongs to something else. Progress is not saved.";
+    case StoreProblem::FolderIsFile:
+      return "The save folder is a file. Progress cannot be saved; the game keeps trying.";
+    case StoreProblem::ReadOnly:
+      return "The save folder is read-only. Progress cannot be saved; the game keeps trying.";
+    case StoreProblem::Unavailable:
+      return "Progress cannot be saved right now; the game keeps trying.";
+    case StoreProblem::SavedAgain:
+      return "Progress is saved again.";
+  }
+  return "";
+}
 
 std::string PreferenceStore::dataDirectory(const std::string& option) {
   if (!option.empty()) return option;
@@ -93,6 +163,88 @@ std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
   return std::unique_ptr<PreferenceStore>(new PreferenceStore());
 }
 
+void PreferenceStore::report(StoreProblem problem, const std::string& line) {
+  if (line == lastLine_) {
+    ++repeats_;
+    return;
+  }
+  sayRepeats();
+  lastLine_ = line;
+  notices_.push_back({problem, line});
+  if (log_)
+    log_->write(problem == StoreProblem::SavedAgain ? LogLevel::Warning : LogLevel::Error, line);
+}
+
+void PreferenceStore::sayRepeats() {
+  if (repeats_ > 0 && log_)
+    log_->write(LogLevel::Error, lastLine_ + " (repeated " + std::to_string(repeats_) + " times)");
+  repeats_ = 0;
+}
+
+void PreferenceStore::load(void* p, bool keepPending) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(asDb(p), kSelect, -1, &st, nullptr) != SQLITE_OK) return;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* k = sqlite3_column_text(st, 0);
+    if (!k) continue;
+    std::string key = reinterpret_cast<const char*>(k);
+    if (keepPending && pending_.count(key)) continue;  // this run's writes win
+    Value v;
+    v.isString = sqlite3_column_int(st, 1) == 1;
+    v.number = sqlite3_column_int(st, 2);
+    const unsigned char* t = sqlite3_column_text(st, 3);
+    v.text = t ? reinterpret_cast<const char*>(t) : "";
+    values_[key] = std::move(v);
+  }
+  sqlite3_finalize(st);
+}
+
+// Reads the file without writing anything next to it: read-only, or, in a
+// folder where not even the journal's index can be made, as an unchanging
+// file (what the last run left checkpointed).
+void PreferenceStore::readOnlyLoad() {
+  std::string uri = "file:";
+  for (char c : path_) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '%' || c == '?' || c == '#' || u < 0x21 || u >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", u);
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  for (const std::string& name : {uri + "?mode=ro", uri + "?mode=ro&immutable=1"}) {
+    sqlite3* ro = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) {
+      // The open has waited for the lock already.
+      rc = sqlite3_prepare_v2(ro, kSelect, -1, &st, nullptr);
+      sqlite3_finalize(st);
+    }
+    if (rc == SQLITE_OK) load(ro, false);
+    sqlite3_close(ro);
+    if (rc == SQLITE_OK) return;
+  }
+}
+
+// A store that could not be opened now: said, and tried again at a save.
+void PreferenceStore::openedFailed(int code, const std::string& why) {
+  failing_ = true;
+  const std::string how = "; the settings wait in memory and saving is tried again";
+  if (folderIsFile(path_))
+    report(StoreProblem::FolderIsFile, "preference store " + path_ +
+                                           " cannot be saved: its folder " + folderOf(path_) +
+                                           " is a file" + how);
+  else if (readOnly(code, path_))
+    report(StoreProblem::ReadOnly, "preference store " + path_ + " cannot be saved: " +
+                                       folderOf(path_) + " is read-only (" + why + ")" + how);
+  else
+    report(StoreProblem::Unavailable,
+           "preference store " + path_ + " cannot be opened now (" + why + ")" + how);
+}
+
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, Log* log) {
   auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
   store->path_ = path;
@@ -101,41 +253,82 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
 
-  std::string why;
-  sqlite3* db = openChecked(path, why);
-  if (!db && fs::exists(path, ec)) {
+  Opened r = openStore(path, kOpenBusyMs);
+  if (damagedCode(r.code) && fs::exists(path, ec)) {
     std::string aside = moveAside(path);
-    if (log)
-      log->error(
-          "preference store " + path + " is unreadable (" + why + "); " +
-          (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside) +
-          "; starting with empty settings");
-    if (!aside.empty()) db = openChecked(path, why);
+    if (aside.empty()) {
+      store->saves_ = false;
+      store->report(StoreProblem::DamagedKept, "preference store " + path + " is damaged (" +
+                                                   r.why +
+                                                   ") and could not be moved aside; settings "
+                                                   "will not be saved this run");
+      return store;
+    }
+    store->report(StoreProblem::MovedAside, "preference store " + path + " is damaged (" + r.why +
+                                                "); moved aside to " + aside +
+                                                "; starting with empty settings");
+    r = openStore(path, kOpenBusyMs);
   }
-  if (!db) {
-    if (log)
-      log->error("preference store " + path + " cannot be opened (" + why +
-                 "); settings will not be saved this run");
+  if (r.code == kNotOurs) {
+    store->saves_ = false;
+    store->report(StoreProblem::NotOurs, "preference store " + path +
+                                             " is a database of something else (" + r.why +
+                                             "); left alone, settings will not be saved this run");
     return store;
   }
-  store->db_ = db;
-
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT key, kind, number, text FROM preferences", -1, &st, nullptr);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    Value v;
-    v.isString = sqlite3_column_int(st, 1) == 1;
-    v.number = sqlite3_column_int(st, 2);
-    const unsigned char* t = sqlite3_column_text(st, 3);
-    v.text = t ? reinterpret_cast<const char*>(t) : "";
-    store->values_[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = std::move(v);
+  if (!r.db) {
+    // Read what can be read, leave the file as it is, try again at a save.
+    if (fs::exists(path, ec)) store->readOnlyLoad();
+    store->openedFailed(r.code, r.why);
+    return store;
   }
-  sqlite3_finalize(st);
+  store->db_ = r.db;
+  store->load(r.db, false);
   return store;
+}
+
+bool PreferenceStore::setAside(const std::string& why) {
+  std::string aside = moveAside(path_);
+  if (aside.empty()) {
+    saves_ = false;
+    report(StoreProblem::DamagedKept, "preference store " + path_ + " became damaged (" + why +
+                                          ") and could not be moved aside; settings will not "
+                                          "be saved this run");
+    return false;
+  }
+  // Everything this run knows goes into the new file.
+  for (auto& [key, value] : values_) markPending(key);
+  report(StoreProblem::MovedAside, "preference store " + path_ + " became damaged (" + why +
+                                       "); moved aside to " + aside +
+                                       "; the settings of this run are saved afresh");
+  return true;
+}
+
+bool PreferenceStore::reconnect() {
+  Opened r = openStore(path_, 0);  // in a frame: no waiting
+  if (damagedCode(r.code)) {
+    if (!setAside(r.why)) return false;
+    r = openStore(path_, 0);
+  }
+  if (!r.db) {
+    if (r.code == kNotOurs) {
+      saves_ = false;
+      report(StoreProblem::NotOurs, "preference store " + path_ +
+                                        " became a database of something else (" + r.why +
+                                        "); settings will not be saved this run");
+      return false;
+    }
+    openedFailed(r.code, r.why);
+    return false;
+  }
+  db_ = r.db;
+  load(r.db, true);
+  return true;
 }
 
 PreferenceStore::~PreferenceStore() {
   flush();
+  sayRepeats();
   if (db_) sqlite3_close(asDb(db_));
 }
 
@@ -178,40 +371,74 @@ void PreferenceStore::writeString(std::string_view key, std::string_view value) 
   markPending(key);
 }
 
+void PreferenceStore::commitPending() {
+  if (pending_.empty()) return;
+  if (failing_ && retryWait_ > 0) {
+    --retryWait_;
+    return;
+  }
+  flush();
+  if (failing_) retryWait_ = kRetryEvery;
+}
+
 void PreferenceStore::flush() {
   if (pending_.empty()) return;
-  if (!db_) {
+  if (path_.empty()) {  // in memory only
     pending_.clear();
     return;
   }
+  if (!saves_) return;  // kept in memory: the file is not ours to write
+  if (!db_ && !reconnect()) return;
   sqlite3* db = asDb(db_);
   sqlite3_stmt* st = nullptr;
-  bool ok = exec(db, "BEGIN IMMEDIATE") &&
-            sqlite3_prepare_v2(db,
-                               "INSERT INTO preferences(key, kind, number, text) VALUES(?1, ?2, "
-                               "?3, ?4) ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
-                               "number = excluded.number, text = excluded.text",
-                               -1, &st, nullptr) == SQLITE_OK;
-  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(db,
+                            "INSERT INTO preferences(key, kind, number, text) VALUES(?1, ?2, "
+                            "?3, ?4) ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
+                            "number = excluded.number, text = excluded.text",
+                            -1, &st, nullptr);
+  for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
     const Value& v = values_.at(it->first);
     sqlite3_bind_text(st, 1, it->first.data(), static_cast<int>(it->first.size()),
                       SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, v.isString ? 1 : 0);
     sqlite3_bind_int(st, 3, v.number);
     sqlite3_bind_text(st, 4, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
-    ok = sqlite3_step(st) == SQLITE_DONE;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
-  if (ok && exec(db, "COMMIT")) {
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
     pending_.clear();
     ++commits_;
+    if (failing_) {
+      failing_ = false;
+      retryWait_ = 0;
+      report(StoreProblem::SavedAgain, "preference store " + path_ + ": saved again");
+    }
     return;
   }
+  // Keep the writes pending; a later commit tries again.
   std::string why = sqlite3_errmsg(db);
-  exec(db, "ROLLBACK");
-  // Keep the writes pending; the next commit tries again.
-  if (log_) log_->error("preference store " + path_ + ": could not save settings (" + why + ")");
+  int code = primary(rc);
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  failing_ = true;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    report(StoreProblem::Unavailable, "preference store " + path_ +
+                                          " is locked by another process (" + why +
+                                          "); the settings wait in memory and saving is tried "
+                                          "again");
+    return;
+  }
+  // Anything else: a fresh connection at the next try (a folder made
+  // writable again, space freed, the file damaged meanwhile).
+  sqlite3_close(db);
+  db_ = nullptr;
+  if (!damagedCode(code)) return openedFailed(code, why);
+  if (setAside(why) && reconnect()) flush();
 }
 
 }  // namespace cl

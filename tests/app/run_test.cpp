@@ -250,7 +250,8 @@ TEST(Options, BadOptionsNameTheOptionAndWhatWasExpected) {
       {{"x", "--level", "21"}, "option --level: expected a level number 1 to 20, got \"21\""},
       {{"x", "--level"}, "option --level: expected a level number 1 to 20 after it"},
       {{"x", "--seed", "-3"}, "option --seed: expected a whole number"},
-      {{"x", "--trace-every", "0"}, "option --trace-every: expected a number of seconds above 0"},
+      {{"x", "--trace-every", "0"},
+       "option --trace-every: expected a number of seconds from 0.001 to 3600"},
       {{"x", "--probe", "Canvas"}, "option --probe: needs --trace FILE"},
       {{"x", "--fly"}, "unknown option \"--fly\""},
   };

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace cl {
@@ -21,9 +24,10 @@ struct StoreFixture : ::testing::Test {
   std::string file;
   Log log;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("cl-prefs-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder, not a folder in a folder: parameterised names hold a '/'.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir = fs::temp_directory_path() / ("cl-prefs-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir);
     file = (dir / "sub" / PreferenceStore::kFileName).string();
   }
@@ -112,6 +116,291 @@ TEST_F(StoreFixture, ACorruptFileIsMovedAsideAndKept) {
   store->writeInt("HighScoreDB", 300);
   store->flush();
   EXPECT_EQ(PreferenceStore::open(file, &log)->readInt("HighScoreDB"), 300);
+}
+
+// A file system that fails on demand: every write returns `writeFailure`
+// while it is set (a full disk, a read-only file), the rest goes to the
+// real one.
+struct FailingFiles {
+  static inline int writeFailure = SQLITE_OK;
+  static inline sqlite3_vfs* real = nullptr;
+  static inline sqlite3_vfs vfs{};
+  static inline sqlite3_io_methods methods{};
+
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static void install() {
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.zName = "failing-files";
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+      File* file = reinterpret_cast<File*>(f);
+      file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+      file->base.pMethods = nullptr;
+      int rc = real->xOpen(real, name, file->real, flags, out);
+      if (rc != SQLITE_OK) return rc;
+      methods = *file->real->pMethods;
+      methods.xClose = [](sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); };
+      methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
+        return inner(f)->pMethods->xRead(inner(f), b, n, at);
+      };
+      methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+        if (writeFailure != SQLITE_OK) return writeFailure;
+        return inner(f)->pMethods->xWrite(inner(f), b, n, at);
+      };
+      methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+        return inner(f)->pMethods->xTruncate(inner(f), n);
+      };
+      methods.xSync = [](sqlite3_file* f, int flags) {
+        return inner(f)->pMethods->xSync(inner(f), flags);
+      };
+      methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+        return inner(f)->pMethods->xFileSize(inner(f), n);
+      };
+      methods.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+      methods.xUnlock = [](sqlite3_file* f, int l) {
+        return inner(f)->pMethods->xUnlock(inner(f), l);
+      };
+      methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+        return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
+      };
+      methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+        return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+      };
+      methods.xSectorSize = [](sqlite3_file* f) {
+        return inner(f)->pMethods->xSectorSize(inner(f));
+      };
+      methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+        return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+      };
+      methods.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+        return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, p);
+      };
+      methods.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+        return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+      };
+      methods.xShmBarrier = [](sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); };
+      methods.xShmUnmap = [](sqlite3_file* f, int del) {
+        return inner(f)->pMethods->xShmUnmap(inner(f), del);
+      };
+      methods.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
+        return inner(f)->pMethods->xFetch(inner(f), at, n, p);
+      };
+      methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) {
+        return inner(f)->pMethods->xUnfetch(inner(f), at, p);
+      };
+      file->base.pMethods = &methods;
+      return SQLITE_OK;
+    };
+    sqlite3_vfs_register(&vfs, 1);
+  }
+  static void uninstall() {
+    sqlite3_vfs_unregister(&vfs);
+    writeFailure = SQLITE_OK;
+  }
+};
+
+struct StoreTrouble : StoreFixture {
+  void SetUp() override {
+    StoreFixture::SetUp();
+    FailingFiles::install();
+  }
+  void TearDown() override {
+    FailingFiles::uninstall();
+    StoreFixture::TearDown();
+  }
+  bool movedAside() const { return fs::exists(file + ".corrupt-1"); }
+  std::vector<StoreProblem> problems(const PreferenceStore& s) const {
+    std::vector<StoreProblem> out;
+    for (auto& n : s.notices()) out.push_back(n.problem);
+    return out;
+  }
+  size_t linesWith(std::string_view part) const {
+    size_t n = 0;
+    for (auto& l : log.lines()) n += l.text.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(StoreTrouble, ALockHeldByAnotherProcessKeepsTheWritesAndNothingIsMovedAside) {
+  auto store = PreferenceStore::open(file, &log);
+  store->writeInt("HighScoreDB", 300);
+  store->flush();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->writeInt("UnlockedLevel2", 1);
+  // A frame's commit does not wait for the lock: it fails at once, says so
+  // once and keeps the write.
+  for (int frame = 0; frame < 3 * PreferenceStore::kRetryEvery; ++frame) store->commitPending();
+  EXPECT_TRUE(store->failing());
+  EXPECT_TRUE(store->hasPending());
+  EXPECT_EQ(store->readInt("UnlockedLevel2"), 1);
+  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::Unavailable});
+  EXPECT_EQ(linesWith("is locked by another process"), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  for (int frame = 0; frame <= PreferenceStore::kRetryEvery; ++frame) store->commitPending();
+  EXPECT_FALSE(store->failing());
+  EXPECT_EQ(problems(*store),
+            (std::vector<StoreProblem>{StoreProblem::Unavailable, StoreProblem::SavedAgain}));
+  EXPECT_EQ(linesWith("(repeated 2 times)"), 1u);
+  store.reset();
+  EXPECT_FALSE(movedAside());
+  auto again = PreferenceStore::open(file, &log);
+  EXPECT_EQ(again->readInt("HighScoreDB"), 300);
+  EXPECT_EQ(again->readInt("UnlockedLevel2"), 1);
+}
+
+TEST_F(StoreTrouble, AStoreLockedAtStartIsLeftAloneAndJoinedLater) {
+  {
+    auto store = PreferenceStore::open(file, &log);
+    store->writeInt("HighScoreDB", 600);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE preferences SET number = 600;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  auto store = PreferenceStore::open(file, &log);
+  EXPECT_FALSE(movedAside());
+  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::Unavailable});
+  store->writeInt("LanguageSet", 1);
+  store->flush();
+  EXPECT_TRUE(store->hasPending());
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store->flush();
+  EXPECT_FALSE(store->hasPending());
+  EXPECT_EQ(store->readInt("HighScoreDB"), 600);  // read once the file could be had
+  store.reset();
+  auto again = PreferenceStore::open(file, &log);
+  EXPECT_EQ(again->readInt("HighScoreDB"), 600);
+  EXPECT_EQ(again->readInt("LanguageSet"), 1);
+}
+
+struct WriteFailure {
+  const char* name;
+  int code;
+  StoreProblem problem;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const WriteFailure kWriteFailures[] = {
+    {"DiskFull", SQLITE_FULL, StoreProblem::Unavailable},
+    {"InputOutputError", SQLITE_IOERR, StoreProblem::Unavailable},
+    {"ReadOnly", SQLITE_READONLY, StoreProblem::ReadOnly},
+};
+
+struct StoreWriteFailure : StoreTrouble, ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(StoreWriteFailure, KeepsTheFileAndTheWritesAndSavesOnceItCan) {
+  auto store = PreferenceStore::open(file, &log);
+  store->writeInt("HighScoreDB", 300);
+  store->flush();
+  FailingFiles::writeFailure = GetParam().code;
+  store->writeInt("HighScoreDB", 600);
+  store->writeString("Sound Status", "False");
+  for (int frame = 0; frame < 100; ++frame) store->commitPending();
+  EXPECT_TRUE(store->hasPending());
+  EXPECT_EQ(store->readInt("HighScoreDB"), 600);
+  ASSERT_EQ(problems(*store), std::vector<StoreProblem>{GetParam().problem});
+  FailingFiles::writeFailure = SQLITE_OK;
+  store->flush();
+  EXPECT_FALSE(store->hasPending());
+  EXPECT_EQ(problems(*store).back(), StoreProblem::SavedAgain);
+  store.reset();
+  EXPECT_FALSE(movedAside());
+  auto again = PreferenceStore::open(file, &log);
+  EXPECT_EQ(again->readInt("HighScoreDB"), 600);
+  EXPECT_EQ(again->readString("Sound Status"), "False");
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreWriteFailure, ::testing::ValuesIn(kWriteFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTrouble, ADataFolderThatIsAFileIsSaidAndTriedAgain) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "sub") << "a file where the folder should be";
+  auto store = PreferenceStore::open(file, &log);
+  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::FolderIsFile});
+  EXPECT_NE(store->notices()[0].line.find((dir / "sub").string() + " is a file"),
+            std::string::npos);
+  store->writeInt("HighScoreDB", 300);
+  store->flush();
+  EXPECT_TRUE(store->hasPending());
+  EXPECT_EQ(problems(*store).size(), 1u);  // the same problem is not said twice
+  fs::remove(dir / "sub");
+  fs::create_directories(dir / "sub");
+  store->flush();
+  EXPECT_FALSE(store->hasPending());
+  store.reset();
+  EXPECT_EQ(PreferenceStore::open(file, &log)->readInt("HighScoreDB"), 300);
+}
+
+TEST_F(StoreTrouble, ADatabaseOfSomethingElseIsLeftAlone) {
+  fs::create_directories(dir / "sub");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "CREATE TABLE preferences(name TEXT); INSERT INTO preferences VALUES('x')",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  auto store = PreferenceStore::open(file, &log);
+  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::NotOurs});
+  store->writeInt("HighScoreDB", 300);
+  store.reset();
+  EXPECT_FALSE(movedAside());
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "SELECT name FROM preferences", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+}
+
+TEST_F(StoreTrouble, ADamagedPageIsMovedAside) {
+  {
+    auto store = PreferenceStore::open(file, &log);
+    for (int i = 0; i < 400; ++i) store->writeInt("Key" + std::to_string(i), i);
+  }
+  {
+    // Scribble over the second page (the table's first), header left whole.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 + 8);
+    std::string junk(3000, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  auto store = PreferenceStore::open(file, &log);
+  EXPECT_TRUE(movedAside());
+  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::MovedAside});
+}
+
+TEST_F(StoreTrouble, EveryProblemHasAPlayersText) {
+  for (StoreProblem p : {StoreProblem::MovedAside, StoreProblem::DamagedKept, StoreProblem::NotOurs,
+                         StoreProblem::FolderIsFile, StoreProblem::ReadOnly,
+                         StoreProblem::Unavailable, StoreProblem::SavedAgain})
+    EXPECT_GT(std::string(storeProblemMessage(p)).size(), 10u);
+}
+
+TEST_F(StoreFixture, WhatTheStoreSaidAtStartUpReachesTheTerminalWhenEchoIsOn) {
+  fs::create_directories(fs::path(file).parent_path());
+  std::ofstream(file) << "not a database";
+  Engine::Options options;
+  options.preferencesPath = file;
+  Engine engine(options);
+  ::testing::internal::CaptureStderr();
+  engine.log().setEcho(true, LogLevel::Warning);
+  engine.log().setEcho(true, LogLevel::Warning);  // said once only
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("error: preference store " + file + " is damaged", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 TEST(StoreLocation, OptionThenEnvironmentThenXdgThenHome) {

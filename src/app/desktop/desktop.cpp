@@ -285,6 +285,38 @@ class Fingers {
   std::vector<std::pair<SDL_FingerID, int>> ids_;
 };
 
+// What the saved store had to say (a damaged file moved aside, a folder that
+// cannot be written): the newest message, shown to the player for a few
+// seconds near the top of the window. The terminal has the log's line.
+class StoreToast {
+ public:
+  static constexpr double kSeconds = 6;
+  void poll(const PreferenceStore& prefs, double now) {
+    const std::vector<StoreNotice>& notices = prefs.notices();
+    if (notices.size() <= seen_) return;
+    seen_ = notices.size();
+    text_ = storeProblemMessage(notices.back().problem);
+    until_ = now + kSeconds;
+  }
+  void draw(ImDrawList& list, const CanvasScale& canvas, double now) const {
+    if (text_.empty() || now >= until_) return;
+    ImFont* font = ImGui::GetFont();
+    const float s = canvas.scale, px = 22 * s;
+    ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, text_.c_str());
+    Vec2 c = canvas.toWindow({canvas.size.x * 0.5f, canvas.size.y * 0.8f});
+    ImVec2 a{c.x - size.x * 0.5f - 16 * s, c.y - size.y * 0.5f - 8 * s};
+    ImVec2 b{c.x + size.x * 0.5f + 16 * s, c.y + size.y * 0.5f + 8 * s};
+    list.AddRectFilled(a, b, IM_COL32(30, 20, 20, 215), 8 * s);
+    list.AddText(font, px, {c.x - size.x * 0.5f, c.y - size.y * 0.5f}, IM_COL32(255, 235, 200, 255),
+                 text_.c_str());
+  }
+
+ private:
+  size_t seen_ = 0;
+  std::string text_;
+  double until_ = 0;
+};
+
 class Desktop {
  public:
   Desktop(Engine& engine, const DesktopOptions& options)
@@ -313,6 +345,8 @@ class Desktop {
   SoundDirector director_;
   std::unique_ptr<GlScene> scene3d_;
   UiPainter painter_;
+  StoreToast toast_;
+  double now_ = 0;
   DrawList drawList_;
   std::vector<UiItem> items_;
   CanvasScale canvas_;
@@ -554,6 +588,8 @@ void Desktop::render() {
     painter_.badge(*ImGui::GetForegroundDrawList(), canvas_,
                    strings().text(badge, storedLanguage(engine_.prefs())).c_str());
   }
+  toast_.poll(engine_.prefs(), now_);
+  toast_.draw(*ImGui::GetForegroundDrawList(), canvas_, now_);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -588,6 +624,7 @@ int Desktop::run(const std::function<void(double)>& perFrame) {
     }
     if (sound_) director_.update(engine_, sound_->mixer());
     pads_.vibrate(engine_);
+    now_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
     render();
     if (screenshot_) {
       screenshot_ = false;
