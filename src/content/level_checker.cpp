@@ -1,7 +1,7 @@
 #include "content/level_checker.h"
 
-#include "common/tags.h"
 #include "common/hud_paths.h"
+#include "common/tags.h"
 #include "content/level_builder.h"
 #include "level/game_master.h"
 #include "platform/track.h"

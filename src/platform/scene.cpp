@@ -455,7 +455,8 @@ void Scene::retireComponents(Object& o) {
     stopSequencesOf(*c);
     // Gone from the list of its type at once: that list holds live ones.
     if (c->attachOrder_) {
-      typed_[std::type_index(typeid(*c))].clear(c->attachOrder_);
+      const Component& self = *c;
+      typed_[std::type_index(typeid(self))].clear(c->attachOrder_);
       c->attachOrder_ = 0;
       compactComponents_ = true;
     }
