@@ -22,14 +22,24 @@ bool Autopilot::shown(const char* path) const {
   return s && s->find(path) != nullptr;
 }
 
-void Autopilot::input(InputAction action, const char* path, double runTime, float value) {
+namespace {
+
+// One input through the same sink a replay uses; false when it was refused.
+bool applyInput(InputSink& sink, InputAction action, std::string_view path, double runTime,
+                float value) {
   std::string error;
   ScriptedInput in;
   in.seconds = runTime;
   in.action = action;
   in.path = path;
   in.value = value;
-  sink_.apply(in, runTime, error);
+  return sink.apply(in, runTime, error);
+}
+
+}  // namespace
+
+void Autopilot::input(InputAction action, const char* path, double runTime, float value) {
+  applyInput(sink_, action, path, runTime, value);
 }
 
 void Autopilot::attach() {
@@ -215,13 +225,7 @@ void Monkey::memory(long& resident, long& peak) {
 }
 
 void Monkey::input(InputAction action, const std::string& path, double runTime, float value) {
-  std::string error;
-  ScriptedInput in;
-  in.seconds = runTime;
-  in.action = action;
-  in.path = path;
-  in.value = value;
-  if (sink_.apply(in, runTime, error)) ++inputs_;
+  if (applyInput(sink_, action, path, runTime, value)) ++inputs_;
 }
 
 void Monkey::collect(Scene& scene) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/error_text.h"
 #include "content/level_file.h"
 #include "menu/preference_keys.h"
 #include "platform/engine.h"
@@ -20,23 +21,6 @@ namespace {
 
 using nlohmann::json;
 using Texts = std::map<std::string, std::string, std::less<>>;
-
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return v.get<bool>() ? "true" : "false";
-    case json::value_t::string:
-      return "the text \"" + v.get<std::string>() + "\"";
-    case json::value_t::array:
-      return "a list";
-    case json::value_t::object:
-      return "an object";
-    default:
-      return "the number " + v.dump();
-  }
-}
 
 // "file:line:col" of the byte at `offset`.
 std::string place(std::string_view text, const std::string& file, size_t offset) {
@@ -106,7 +90,8 @@ bool parseTexts(std::string_view text, const std::string& file, Texts& out, std:
     return false;
   }
   if (!root.is_object()) {
-    error = file + ": expected an object of text ids and their texts, got " + describe(root);
+    error = file + ": expected an object of text ids and their texts, got " +
+            content::describeValue(root);
     return false;
   }
   if (!twice.empty()) {
@@ -124,7 +109,8 @@ bool parseTexts(std::string_view text, const std::string& file, Texts& out, std:
     }
     if (!it.value().is_string() || it.value().get_ref<const std::string&>().empty()) {
       error = placeOfKey(text, file, id) + ": \"" + id + "\": expected a text, got " +
-              (it.value().is_string() ? std::string("an empty text") : describe(it.value()));
+              (it.value().is_string() ? std::string("an empty text")
+                                      : content::describeValue(it.value()));
       return false;
     }
     texts.emplace(id, it.value().get<std::string>());

@@ -1,6 +1,7 @@
 #include "content/error_text.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace cl::content {
 
@@ -38,6 +39,24 @@ std::string shortened(const std::string& value) {
   // Do not cut inside a UTF-8 sequence.
   while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
   return s.substr(0, cut) + "...";
+}
+
+std::string describeValue(const nlohmann::json& v) {
+  using nlohmann::json;
+  switch (v.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return v.get<bool>() ? "true" : "false";
+    case json::value_t::string:
+      return "the text \"" + shortened(v.get_ref<const std::string&>()) + "\"";
+    case json::value_t::array:
+      return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " item" : " items");
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "the number " + shortened(v.dump());
+  }
 }
 
 }  // namespace cl::content

@@ -22,23 +22,6 @@ struct LevelError {
   std::string message;
 };
 
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return v.get<bool>() ? "true" : "false";
-    case json::value_t::string:
-      return "the text \"" + shortened(v.get_ref<const std::string&>()) + "\"";
-    case json::value_t::array:
-      return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " item" : " items");
-    case json::value_t::object:
-      return "an object";
-    default:
-      return "the number " + shortened(v.dump());
-  }
-}
-
 std::string join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
 }
@@ -48,7 +31,7 @@ std::string index(const std::string& path, size_t i) {
 
 [[noreturn]] void fail(const std::string& path, const std::string& expected, const json* got) {
   throw LevelError{path + ": expected " + expected +
-                   (got ? ", got " + describe(*got) : std::string(", but it is missing"))};
+                   (got ? ", got " + describeValue(*got) : std::string(", but it is missing"))};
 }
 
 // A number of the file as a double; integers beyond double range do not

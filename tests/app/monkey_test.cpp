@@ -8,6 +8,7 @@
 
 #include "app/autopilot.h"
 #include "app/options.h"
+#include "app/run_fixture.h"
 #include "app/runner.h"
 #include "common/scene_table.h"
 
@@ -16,28 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct MonkeyRun : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("cl-monkey-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string path(const char* name) const { return (dir / name).string(); }
-
-  Options options(std::vector<std::string> args) {
-    args.insert(args.begin(), {"commuter-line", "--headless", "--quiet", "--level", "1",
-                               "--data-dir", path("data")});
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    Options o;
-    std::string error;
-    EXPECT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
-    return o;
-  }
+struct MonkeyRun : RunFolder {
+  void SetUp() override { makeFolder("cl-monkey-"); }
   static std::vector<std::string> lines(const std::string& file) {
     std::ifstream in(file);
     std::vector<std::string> out;

@@ -9,6 +9,7 @@
 
 #include "app/input_script.h"
 #include "app/options.h"
+#include "app/run_fixture.h"
 #include "app/runner.h"
 #include "app/trace.h"
 #include "platform/engine.h"
@@ -18,28 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outputs : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    // One folder, not a folder in a folder: parameterised names hold a '/'.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    dir = fs::temp_directory_path() / ("cl-outputs-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string path(const char* name) const { return (dir / name).string(); }
-
+struct Outputs : RunFolder {
+  void SetUp() override { makeFolder("cl-outputs-"); }
   int run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"commuter-line", "--headless", "--quiet", "--level", "1",
-                               "--data-dir", path("data"), "--max-seconds", "5"});
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    Options o;
-    std::string error;
-    EXPECT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
-    return runHeadless(o);
+    args.insert(args.begin(), {"--max-seconds", "5"});
+    return runHeadless(options(std::move(args)));
   }
 };
 

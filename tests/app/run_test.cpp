@@ -9,6 +9,7 @@
 
 #include "app/input_script.h"
 #include "app/options.h"
+#include "app/run_fixture.h"
 #include "app/runner.h"
 #include "platform/preferences.h"
 
@@ -17,29 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("cl-run-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string path(const char* name) const { return (dir / name).string(); }
-
-  int run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"commuter-line", "--headless", "--quiet", "--level", "1",
-                               "--data-dir", path("data")});
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    Options o;
-    std::string error;
-    EXPECT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
-    return runHeadless(o);
-  }
+struct Run : RunFolder {
+  void SetUp() override { makeFolder("cl-run-"); }
+  int run(std::vector<std::string> args) { return runHeadless(options(std::move(args))); }
 
   static std::string slurp(const std::string& file) {
     std::ifstream in(file);

@@ -249,8 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotJson", "{\"hud.a\": \"A\",\n \"hud.b\" }", "{}",
                 "lang/en.json:2:10: not valid JSON (syntax error while parsing object separator - "
                 "unexpected '}'; expected ':')"},
-        BadCase{"TopLevelList", "[\"BRAKE\"]", "{}",
-                "lang/en.json: expected an object of text ids and their texts, got a list"},
+        BadCase{
+            "TopLevelList", "[\"BRAKE\"]", "{}",
+            "lang/en.json: expected an object of text ids and their texts, got a list of 1 item"},
         BadCase{"NumberForText", "{\"hud.a\": \"A\",\n \"hud.b\": 3}", "{}",
                 "lang/en.json:2:2: \"hud.b\": expected a text, got the number 3"},
         BadCase{"EmptyText", "{\"hud.a\": \"\"}", "{}",
