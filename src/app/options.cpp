@@ -42,6 +42,7 @@ const char* usageText() {
          "  --max-seconds S       stop a headless run after S seconds of unscaled time\n"
          "  --screenshot FILE     in the window: write the last frame to FILE (PNG) at the end\n"
          "  --quiet               print no drive log\n"
+         "  --no-ads              no advertisement is requested or shown\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -70,6 +71,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.autopilot = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--level") {
       const char* v = value("a level number 1 to 20");
       long long n;
