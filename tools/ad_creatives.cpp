@@ -25,9 +25,9 @@ Rgb mix(Rgb a, Rgb b, float t) {
 
 void put(RgbaImage& im, int x, int y, Rgb c) {
   if (x < 0 || y < 0 || x >= im.width || y >= im.height) return;
-  uint8_t* p = &im.pixels[(static_cast<size_t>(y) * static_cast<size_t>(im.width) +
-                           static_cast<size_t>(x)) *
-                          4];
+  uint8_t* p =
+      &im.pixels[(static_cast<size_t>(y) * static_cast<size_t>(im.width) + static_cast<size_t>(x)) *
+                 4];
   p[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255);
   p[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255);
   p[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255);
@@ -68,13 +68,15 @@ RgbaImage picture(const cl::HousePromotion& p, int w, int h) {
   }
   // Hills, then the rails with their sleepers.
   for (int x = 0; x < w; ++x) {
-    float top = ground - h * 0.12f * (1.2f + std::sin(x * 6.0f / w) + 0.5f * std::sin(x * 17.0f / w));
+    float top =
+        ground - h * 0.12f * (1.2f + std::sin(x * 6.0f / w) + 0.5f * std::sin(x * 17.0f / w));
     for (int y = static_cast<int>(top); y < ground; ++y) put(im, x, y, {0.36f, 0.6f, 0.32f});
   }
   const float unit = std::max(2.0f, h * 0.05f);
   auto rails = [&](float at) {
     box(im, 0, at, static_cast<float>(w), at + unit * 0.5f, {0.45f, 0.45f, 0.5f});
-    for (float x = 0; x < w; x += unit * 3) box(im, x, at + unit * 0.5f, x + unit, at + unit, {0.4f, 0.28f, 0.18f});
+    for (float x = 0; x < w; x += unit * 3)
+      box(im, x, at + unit * 0.5f, x + unit, at + unit, {0.4f, 0.28f, 0.18f});
   };
   float trainH = std::min(h * 0.28f, w * 0.09f);
   if (race) {
