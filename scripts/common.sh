@@ -8,12 +8,13 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libbullet-dev nlohmann-json3-dev
+  libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev
   libsdl2-dev libimgui-dev libgl-dev libfreetype-dev
   fonts-wqy-microhei fonts-dejavu-core
 )
 # The window tests run under a virtual display with software OpenGL.
-TEST_PACKAGES=(xvfb libgl1-mesa-dri libglx-mesa0 python3-jsonschema clang libclang-rt-14-dev sqlite3)
+TEST_PACKAGES=(xvfb libgl1-mesa-dri libglx-mesa0 python3-jsonschema clang libclang-rt-14-dev sqlite3
+  libcpp-httplib-dev)
 
 missing_packages() {
   local missing=()

@@ -106,6 +106,7 @@ const char* usageText() {
          "                        (default 0: a headless run stops after an hour)\n"
          "  --screenshot FILE     in the window: write the last frame to FILE (PNG) at the end\n"
          "  --quiet               print no drive log\n"
+         "  --no-ads              no advertisement is requested or shown\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -137,6 +138,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.monkey = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--level") {
       const char* v = value("a level number 1 to 20");
       unsigned long long n;

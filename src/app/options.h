@@ -32,6 +32,7 @@ struct Options {
   double maxSeconds = 0;       // 0: the run's own limit
   std::string screenshotFile;  // window: a PNG of the last frame at the end
   bool quiet = false;
+  bool noAds = false;  // turns all advertising off
   bool help = false;
   bool version = false;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ads/remote_config_hook.h"
+#include "app/outside_services.h"
 #include "common/hud_paths.h"
 #include "common/scene_table.h"
 #include "common/strings.h"
@@ -48,6 +50,7 @@ bool levelAvailable[kLevelCount + 1] = {};
 
 void buildStartup(Scene& s) {
   s.create("Startup").add<PlaceholderStartup>();
+  s.create("RemoteConfig").add<RemoteConfigHook>();
 }
 
 void buildMenu(Scene& s) {
@@ -124,6 +127,7 @@ bool Session::init(const Options& o, std::string& error) {
   engine_ = std::make_unique<Engine>(eo);
   engine_->log().setEcho(true, LogLevel::Warning);
   engine_->log().setCapacity(1000);
+  if (!installOutsideServices(*engine_, o, error)) return false;
 
   // Check every level by building it once: its data and the scene rules.
   for (const content::LevelData& data : levels_) {

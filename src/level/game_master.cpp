@@ -48,8 +48,8 @@ void GameMaster::playClick() {
 
 void GameMaster::interstitial() {
   if (AdService* ads = engine().ads()) {
-    ads->requestInterstitial();
-    ads->showInterstitial();
+    ads->requestPreloadedInterstitial(InterstitialUnit::Selection);
+    ads->showPreloadedInterstitial(InterstitialUnit::Selection);
   }
 }
 
@@ -60,8 +60,8 @@ void GameMaster::onCreate() {
   // clear even when it has no crossing cars to clear it.
   TrafficCarCollision::MissionFailedBool = false;
   if (AdService* ads = engine().ads()) {
-    ads->requestBanner("level");
-    ads->showBanner("level");
+    ads->requestBanner(BannerSlot::of(BannerUnit::Banner));
+    ads->showBanner(BannerSlot::of(BannerUnit::Banner));
   }
   engine().audio().setPaused(false);
   setShown(RaceBtnPanel, true);

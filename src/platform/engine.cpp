@@ -1,6 +1,8 @@
 #include "platform/engine.h"
 
 #include "platform/advertising.h"
+#include "platform/analytics.h"
+#include "platform/remote_config.h"
 #include "platform/widgets.h"
 
 namespace cl {
@@ -9,6 +11,8 @@ Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options) : options_(options), random_(options.seed), scenes_(*this) {
   ads_ = std::make_unique<RecordingAdService>();
+  remoteConfig_ = std::make_unique<RemoteConfigService>(RemoteConfigService::Settings{});
+  analytics_ = std::make_unique<AnalyticsService>(std::string(), nullptr);
   prefs_ = options.preferencesPath.empty() ? PreferenceStore::inMemory()
                                            : PreferenceStore::open(options.preferencesPath, &log_);
 }
@@ -23,6 +27,14 @@ void Engine::setAds(std::unique_ptr<AdService> ads) {
   ads_ = std::move(ads);
 }
 
+void Engine::setRemoteConfig(std::unique_ptr<RemoteConfigService> service) {
+  remoteConfig_ = std::move(service);
+}
+
+void Engine::setAnalytics(std::unique_ptr<AnalyticsService> service) {
+  analytics_ = std::move(service);
+}
+
 void Engine::frame(float unscaled) {
   if (unscaled < 0) unscaled = 0;
   // 1. Input snapshot.
@@ -33,6 +45,8 @@ void Engine::frame(float unscaled) {
   clock_.realTime += unscaled;
   clock_.gameTime += clock_.frameDuration;
   audio_.setRealTime(clock_.realTime);
+  if (ads_) ads_->update(clock_.realTime);
+  if (remoteConfig_) remoteConfig_->update(clock_.realTime);
   Scene* scene = scenes_.current();
   // Everything waiting for its first activation (a scene loaded at the end
   // of the last frame above all) starts now, before this frame's steps and

@@ -3,7 +3,9 @@
 //
 // Frame order, every frame:
 //  1. input snapshot;
-//  2. the clock advances by the frame's duration times its rate;
+//  2. the clock advances by the frame's duration times its rate; the outside
+//     services (advertising, remote configuration) catch up on real time and
+//     deliver what finished;
 //  3. physics steps of 0.02 s of game time from the accumulator, at most 8:
 //     each runs the physics-step hooks, the physics world's step, then that
 //     step's trigger and collision events;
@@ -37,6 +39,8 @@
 namespace cl {
 
 class AdService;
+class AnalyticsService;
+class RemoteConfigService;
 
 class Engine {
  public:
@@ -65,6 +69,11 @@ class Engine {
   Scene* scene() const { return scenes_.current(); }
   AdService* ads() const { return ads_.get(); }
   void setAds(std::unique_ptr<AdService> ads);
+  // The outside services: remote configuration and analytics.
+  RemoteConfigService* remoteConfig() const { return remoteConfig_.get(); }
+  void setRemoteConfig(std::unique_ptr<RemoteConfigService> service);
+  AnalyticsService* analytics() const { return analytics_.get(); }
+  void setAnalytics(std::unique_ptr<AnalyticsService> service);
   void setPreferences(std::unique_ptr<PreferenceStore> prefs) { prefs_ = std::move(prefs); }
   const Options& options() const { return options_; }
 
@@ -95,6 +104,8 @@ class Engine {
   Random random_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<AdService> ads_;
+  std::unique_ptr<RemoteConfigService> remoteConfig_;
+  std::unique_ptr<AnalyticsService> analytics_;
   SceneManager scenes_;
   bool appPaused_ = false;
   bool sceneChanged_ = false;

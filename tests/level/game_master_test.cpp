@@ -264,7 +264,8 @@ TEST_P(UnlockTable, CompletingALevelWritesItsRow) {
   EXPECT_EQ(engine.prefs().readInt("AchivementUnlocked"), c.achievement ? 1 : 0);
   EXPECT_EQ(engine.prefs().readInt("HighScoreDB"), 300);
   EXPECT_EQ(engine.prefs().readInt("PassDropDB"), 12);
-  EXPECT_EQ(static_cast<RecordingAdService*>(engine.ads())->count("show interstitial"), 2);
+  EXPECT_EQ(static_cast<RecordingAdService*>(engine.ads())->count("show pre-loaded interstitial"),
+            2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,12 +303,12 @@ TEST_F(Level, FailureShowsThePanelStopsTheClockAndPausesAudioOnce) {
   EXPECT_FALSE(hud->shownSelf());
   EXPECT_EQ(engine.clock().rate, 0.0f);
   EXPECT_TRUE(engine.audio().paused());
-  EXPECT_EQ(ads().count("show interstitial"), 1);
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 1);
   engine.audio().setPaused(false);
   TrafficCarCollision::MissionFailedBool = true;  // a second cause
   engine.runFor(1);
   EXPECT_FALSE(engine.audio().paused());  // the pause ran once only
-  EXPECT_EQ(ads().count("show interstitial"), 1);
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 1);
   TrafficCarCollision::MissionFailedBool = false;
 }
 
@@ -317,7 +318,7 @@ TEST_F(Level, CrossingCarFailureShowsNoAdvertisement) {
   engine.frame();
   EXPECT_TRUE(failed->shownSelf());
   EXPECT_EQ(engine.clock().rate, 0.0f);
-  EXPECT_EQ(ads().count("show interstitial"), 0);
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 0);
   TrafficCarCollision::MissionFailedBool = false;
 }
 
@@ -341,7 +342,7 @@ TEST_F(Level, RaceSettlesOnTheFirstMarkerAndALostRaceEndsWhenTheRivalStops) {
   AiRaceTrain::counter = 2;
   engine.frame();
   EXPECT_TRUE(failed->shownSelf());
-  EXPECT_EQ(ads().count("show interstitial"), 0);
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 0);
   // A final stop after a lost race opens the doors but completes nothing.
   handler->TrainStopBool = true;
   handler->MissionCompleteBool = true;
@@ -362,7 +363,7 @@ TEST_F(Level, PauseCreepsAtATenThousandthAndResumes) {
   EXPECT_FALSE(hud->shownSelf());
   EXPECT_TRUE(engine.audio().paused());
   EXPECT_EQ(engine.clock().rate, 0.0001f);
-  EXPECT_EQ(ads().count("show interstitial"), 2);
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 2);
   EXPECT_EQ(engine.audio().heardCount("click"), 2u);
   gm->Resume_Click();
   EXPECT_FALSE(gm->isPauseGame);
@@ -393,12 +394,12 @@ TEST_F(Level, RestartMenuAndNextLoadTheirScenes) {
   EXPECT_EQ(engine.device().busyStyle(), BusyStyle::Small);
   engine.frame();
   EXPECT_EQ(engine.scenes().currentIndex(), 5);
-  EXPECT_EQ(ads().count("show interstitial"), 1);  // only the failure's own
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 1);  // only the failure's own
 
   build(5);
   gm->Pause_Click();
   gm->Menu_Click();
-  EXPECT_EQ(ads().count("show interstitial"), 3);  // the pause's and the menu's
+  EXPECT_EQ(ads().count("show pre-loaded interstitial"), 3);  // the pause's and the menu's
   engine.frame();
   EXPECT_EQ(engine.scenes().currentIndex(), 0);
 

@@ -29,6 +29,7 @@
 #include "app/desktop/canvas.h"
 #include "app/desktop/controls.h"
 #include "app/desktop/gl_scene.h"
+#include "app/desktop/house_ads_view.h"
 #include "app/desktop/png.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/ui_draw.h"
@@ -350,6 +351,7 @@ class Desktop {
   DrawList drawList_;
   std::vector<UiItem> items_;
   CanvasScale canvas_;
+  HouseAdsView houseAds_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   bool sdl_ = false, imgui_ = false, imguiSdl_ = false, imguiGl_ = false;
@@ -424,6 +426,7 @@ void Desktop::close() {
   if (imgui_) ImGui::DestroyContext();
   imguiGl_ = imguiSdl_ = imgui_ = false;
   scene3d_.reset();
+  if (gl_) houseAds_.release();
   if (gl_) SDL_GL_DeleteContext(gl_);
   gl_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -442,6 +445,7 @@ void Desktop::setBackground(bool background) {
 }
 
 void Desktop::pointerDown(int id, float x, float y) {
+  if (houseAds_.pointerDown(engine_, x, y)) return;  // an advertisement covers the game
   engine_.input().touchDown(id, {x, canvas_.windowHeight - y});
   router_.down(id, canvas_.toCanvas({x, y}), items_, painter_.measure());
 }
@@ -583,6 +587,8 @@ void Desktop::render() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   painter_.draw(*ImGui::GetBackgroundDrawList(), items_, canvas_);
+  houseAds_.draw(*ImGui::GetForegroundDrawList(), engine_, canvas_.windowWidth,
+                 canvas_.windowHeight);
   if (options_.autopilot) {
     static const std::string badge = "hud.autopilot";
     painter_.badge(*ImGui::GetForegroundDrawList(), canvas_,
