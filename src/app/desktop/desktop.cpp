@@ -29,6 +29,7 @@
 #include "app/desktop/canvas.h"
 #include "app/desktop/controls.h"
 #include "app/desktop/gl_scene.h"
+#include "app/desktop/menu_draw.h"
 #include "app/desktop/png.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/ui_draw.h"
@@ -549,6 +550,9 @@ void Desktop::render() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   painter_.draw(*ImGui::GetBackgroundDrawList(), items_, canvas_);
+  if (engine_.device().busy())
+    drawBusyIndicator(*ImGui::GetForegroundDrawList(), canvas_, engine_.device().busyStyle(),
+                      engine_.clock().realTime);
   if (options_.autopilot) {
     static const std::string badge = "hud.autopilot";
     painter_.badge(*ImGui::GetForegroundDrawList(), canvas_,
