@@ -5,6 +5,7 @@
 
 #include "common/hud_paths.h"
 #include "common/scene_table.h"
+#include "menu/menu_paths.h"
 #include "platform/engine.h"
 #include "platform/track.h"
 #include "platform/widgets.h"
@@ -233,7 +234,9 @@ void Monkey::collect(Scene& scene) {
   auto walk = [&](auto&& self, Object& o, const std::string& path) -> void {
     if (!o.shownInHierarchy()) return;
     bool slider;
-    if (acceptingWidget(o, slider)) controls_.push_back({path, slider});
+    // The monkey plays on: it never answers Yes to the quit question.
+    if (acceptingWidget(o, slider) && path != menupath::QuitYes)
+      controls_.push_back({path, slider});
     for (Object* c : o.children()) self(self, *c, path + "/" + c->name());
   };
   for (Object* r : scene.roots()) walk(walk, *r, r->name());

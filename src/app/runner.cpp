@@ -10,7 +10,9 @@
 #include "common/strings.h"
 #include "content/level_builder.h"
 #include "content/level_checker.h"
+#include "content/menu_builder.h"
 #include "level/game_master.h"
+#include "menu/preference_keys.h"
 #include "platform/track.h"
 #include "platform/widgets.h"
 #include "train/train_collision_script.h"
@@ -18,57 +20,6 @@
 namespace cl::app {
 
 namespace {
-
-// Until the menu exists: the start-up scene hands over to the menu at once,
-// and the menu offers the level that follows the one last finished.
-class PlaceholderStartup : public Component {
- public:
-  void onStart() override { engine().scenes().load(kMenuScene); }
-};
-
-class PlaceholderMenu : public Component {
- public:
-  int level = 1;
-  void onStart() override {
-    // "Next" holds the scene of the level just finished; its follower is
-    // one on. Only levels with content can be played yet.
-    int next = engine().prefs().readInt("Next");
-    if (next >= 2 && next <= 20 && available && available[next]) level = next;
-    if (Object* label = scene().findAny("Canvas/Play")) {
-      const std::string id = "menu.playLevel";
-      Button* play = label->get<Button>();
-      play->labelId.clear();  // the text now carries the level's number
-      play->label = fillIn(strings().text(id, storedLanguage(engine().prefs())), "level",
-                           std::to_string(level));
-    }
-  }
-  void Play_Click() { engine().scenes().load(sceneOfLevel(level)); }
-  const bool* available = nullptr;  // by level number
-};
-
-bool levelAvailable[kLevelCount + 1] = {};
-
-void buildStartup(Scene& s) {
-  s.create("Startup").add<PlaceholderStartup>();
-  s.create("RemoteConfig").add<RemoteConfigHook>();
-}
-
-void buildMenu(Scene& s) {
-  Object& canvas = s.create(hud::Canvas);
-  auto& title = canvas.add<Text>();
-  title.textId = "menu.title";
-  title.fontSize = 56;
-  title.layout.anchor = {0.5f, 0.7f};
-  title.layout.size = {600, 90};
-  Object& holder = s.create("MenuController");
-  auto& menu = holder.add<PlaceholderMenu>();
-  menu.available = levelAvailable;
-  Object& play = s.create("Play", &canvas);
-  auto& b = play.add<Button>();
-  b.labelId = "menu.play";
-  b.layout.size = {360, 100};
-  b.onClick.push_back(Binding::to(menu, &PlaceholderMenu::Play_Click));
-}
 
 void buildEmptyLevel(Scene& s) {
   Object& canvas = s.create(hud::Canvas);
@@ -111,10 +62,11 @@ bool Session::init(const Options& o, std::string& error) {
       return false;
     }
     levels_[level - 1] = std::move(data);
-    levelAvailable[level] = true;
   }
-  int level = o.level ? o.level : 1;
-  if (levels_[level - 1].file.empty()) {
+  if (!content::loadMenuFile(content::menuFilePath(), menu_, error)) return false;
+  if (!loadOutsideLinks(outsideLinksPath(), links_, error)) return false;
+  const int level = o.level;
+  if (level && levels_[level - 1].file.empty()) {
     error = "option --level: level " + std::to_string(level) + " has no level file yet (" +
             content::levelFilePath(level) + ")";
     return false;
@@ -143,9 +95,26 @@ bool Session::init(const Options& o, std::string& error) {
     }
   }
 
+  // The start-up and menu scenes: their widgets must give every controller
+  // what it needs.
+  {
+    Scene startup(*engine_, "check", kStartupScene), menu(*engine_, "check", kMenuScene);
+    if (!content::buildStartupScene(startup, menu_, &links_, error) ||
+        !content::buildMenuScene(menu, menu_, &links_, error))
+      return false;
+  }
+
   std::vector<SceneEntry> table;
-  table.push_back({"Startup", buildStartup});
-  table.push_back({"Menu", buildMenu});
+  const content::MenuData* menuData = &menu_;
+  const OutsideLinks* links = &links_;
+  table.push_back({"Startup", [menuData, links](Scene& s) {
+                     std::string ignored;  // checked at start-up
+                     content::buildStartupScene(s, *menuData, links, ignored);
+                   }});
+  table.push_back({"Menu", [menuData, links](Scene& s) {
+                     std::string ignored;
+                     content::buildMenuScene(s, *menuData, links, ignored);
+                   }});
   for (int n = 1; n <= kLevelCount; ++n) {
     const content::LevelData* data = &levels_[n - 1];
     if (data->file.empty()) {
@@ -164,6 +133,15 @@ bool Session::init(const Options& o, std::string& error) {
   if (!o.replayFile.empty() && !readInputScript(o.replayFile, replay_, error)) return false;
   if (!o.traceFile.empty() && !trace_.open(o.traceFile, o.probes, o.traceEvery, error))
     return false;
+  if (!level) {
+    if (o.autopilot)
+      campaign_ = std::make_unique<MenuAutopilot>(*engine_, *sink_, levels_,
+                                                  [this](const std::string& l) { say(l); });
+    engine_->scenes().load(kStartupScene);
+    say("Commuter Line " + std::string(CL_VERSION) + ": from launch" +
+        (o.autopilot ? " (campaign autopilot)" : ""));
+    return true;
+  }
   if (o.autopilot) autopilot_ = std::make_unique<Autopilot>(*engine_, *sink_, levels_[level - 1]);
   if (o.monkey) monkey_ = std::make_unique<Monkey>(*engine_, *sink_, o.seed);
   engine_->scenes().load(sceneOfLevel(level));
@@ -185,6 +163,7 @@ void Session::beforeFrame(double runTime) {
   }
   if (autopilot_) autopilot_->step(runTime);
   if (monkey_) monkey_->step(runTime);
+  if (campaign_) campaign_->step(runTime);
 }
 
 void Session::recordFrontEndInput() {
@@ -270,6 +249,7 @@ void Session::observe() {
   if (gm->MissionComplete && gm->MissionComplete->shownInHierarchy() && !completeShown_) {
     completeShown_ = true;
     result_ = LevelResult::Completed;
+    lastCompleted_ = levelOfScene(index);
     decidedAt_ = engine_->clock().realTime;
     PreferenceStore& p = engine_->prefs();
     int lvl = levelOfScene(index);
@@ -305,10 +285,19 @@ bool Session::outputFailed() const {
 
 bool Session::finished(double runTime) const {
   if (engine_->scenes().quitRequested()) return true;
-  double limit = options_.maxSeconds > 0 ? options_.maxSeconds : 3600;
+  // From launch the whole game may be played: an hour a level at most.
+  double limit =
+      options_.maxSeconds > 0 ? options_.maxSeconds : (campaign() ? 3600.0 * kLevelCount : 3600.0);
   if (runTime >= limit) return true;
   if (nextInput_ < replay_.size() || monkey_) return false;
   int index = engine_->scenes().currentIndex();
+  if (campaign()) {
+    if (!campaign_) return false;  // played by hand or by a replay: until quit or the limit
+    if (!campaign_->missing().empty()) return true;
+    if (result_ == LevelResult::Failed) return runTime - decidedAt_ >= 1.0;
+    return result_ == LevelResult::Completed && lastCompleted_ == kLevelCount &&
+           runTime - decidedAt_ >= 1.0;
+  }
   // A failed level ends the run at once; a completed one too, or, with the
   // autopilot, once it has left the level by the Next button.
   // The end stays on screen for a second, then the run stops; with the
@@ -321,6 +310,14 @@ bool Session::finished(double runTime) const {
 int Session::exitCode() const {
   // A monkey's run is good when it met no dead end.
   if (monkey_) return monkey_->deadEnds() > 0 ? 1 : 0;
+  if (campaign()) {
+    if (campaign_)
+      return campaign_->missing().empty() && result_ == LevelResult::Completed &&
+                     lastCompleted_ == kLevelCount
+                 ? 0
+                 : 1;
+    return engine_->scenes().quitRequested() ? 0 : 1;
+  }
   return result_ == LevelResult::Completed ? 0 : 1;
 }
 
@@ -337,6 +334,20 @@ void Session::printSummary() {
     std::printf("%s\n", monkey_->summary().c_str());
     return;
   }
+  if (campaign()) {
+    const PreferenceStore& p = engine_->prefs();
+    std::string unlocked;
+    for (int level = 2; level <= kLevelCount; ++level)
+      if (p.readInt(prefkeys::unlockedLevel(level)) == 1)
+        unlocked += (unlocked.empty() ? "" : ", ") + std::to_string(level);
+    if (campaign_ && !campaign_->missing().empty())
+      std::fprintf(stderr, "commuter-line: the campaign stops: %s\n", campaign_->missing().c_str());
+    say(std::string(engine_->scenes().quitRequested() ? "quit from the menu; " : "") +
+        "campaign: score " + std::to_string(p.readInt(prefkeys::HighScoreDB.name)) +
+        ", passengers delivered " + std::to_string(p.readInt(prefkeys::PassDropDB.name)) +
+        ", levels unlocked: " + (unlocked.empty() ? std::string("none") : unlocked));
+    return;
+  }
   if (result_ == LevelResult::Undecided) say("the level did not end");
 }
 
@@ -348,6 +359,7 @@ int runHeadless(const Options& options) {
     return 2;
   }
   Engine& engine = session.engine();
+  engine.scenes().setWaitForBackgroundLoads(true);
   const double start = engine.clock().realTime;
   for (;;) {
     double runTime = engine.clock().realTime - start;

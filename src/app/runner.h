@@ -10,9 +10,12 @@
 
 #include "app/autopilot.h"
 #include "app/input_script.h"
+#include "app/menu_autopilot.h"
 #include "app/options.h"
 #include "app/trace.h"
 #include "content/level_file.h"
+#include "content/menu_file.h"
+#include "menu/outside_links.h"
 #include "platform/engine.h"
 
 namespace cl::app {
@@ -48,12 +51,20 @@ class Session {
   void say(const std::string& line);
   void observe();
 
+  bool campaign() const { return options_.level == 0; }
+
   Options options_;
+  // The menu file and the outside links outlive the engine: scenes built
+  // from them may still be building when the run ends.
+  content::MenuData menu_;
+  OutsideLinks links_;
   std::unique_ptr<Engine> engine_;
   std::vector<content::LevelData> levels_;  // by level number - 1; empty file name: none
   std::unique_ptr<InputSink> sink_;
   std::unique_ptr<Autopilot> autopilot_;
   std::unique_ptr<Monkey> monkey_;
+  std::unique_ptr<MenuAutopilot> campaign_;
+  int lastCompleted_ = 0;  // the level last completed in this run
   std::vector<ScriptedInput> replay_;
   size_t nextInput_ = 0;
   TraceWriter trace_;
@@ -66,7 +77,9 @@ class Session {
   std::vector<bool> junctions_;
 };
 
-// The headless run: exit code 0 completed, 1 failed or undecided, 2 bad input.
+// The headless run: exit code 0 completed (with --level, that level; from
+// launch with the autopilot, level 20; from launch without it, quit from
+// the menu), 1 failed, undecided or a level missing, 2 bad input.
 int runHeadless(const Options& options);
 
 }  // namespace cl::app

@@ -256,8 +256,8 @@ std::string plainParseError(const std::string& what, const std::string& text, si
 
 }  // namespace
 
-bool parseLevel(const std::string& text, const std::string& file, LevelData& out,
-                std::string& error) {
+bool parseWithSection(const std::string& text, const std::string& file, const Section& section,
+                      void* target, std::string& error) {
   json root;
   try {
     root = json::parse(text);
@@ -280,11 +280,9 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData& out
     error = oneLine(file + ": not valid JSON (" + std::string(e.what()) + ")");
     return false;
   }
-  LevelData d;
-  d.file = file;
   try {
     Reader r;
-    r.section(levelFileSection(), root, &d, "");
+    r.section(section, root, target, "");
     r.checkNames();
   } catch (const LevelError& e) {
     error = oneLine(file + ": " + e.message);
@@ -293,14 +291,23 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData& out
     error = oneLine(file + ": " + e.what());
     return false;
   }
+  return true;
+}
+
+bool parseLevel(const std::string& text, const std::string& file, LevelData& out,
+                std::string& error) {
+  LevelData d;
+  d.file = file;
+  if (!parseWithSection(text, file, levelFileSection(), &d, error)) return false;
   out = std::move(d);
   return true;
 }
 
-bool loadLevelFile(const std::string& file, LevelData& out, std::string& error) {
+bool readDataFile(const std::string& file, const std::string& what, std::string& text,
+                  std::string& error) {
   std::error_code ec;
   if (fs::is_directory(file, ec)) {
-    error = oneLine(file + ": is a folder, expected a level file");
+    error = oneLine(file + ": is a folder, expected " + what);
     return false;
   }
   std::FILE* in = std::fopen(file.c_str(), "rb");
@@ -310,17 +317,23 @@ bool loadLevelFile(const std::string& file, LevelData& out, std::string& error) 
   }
   // Read at most the limit and one byte more: a device or an endless pipe
   // is cut off there.
-  std::string text;
+  text.clear();
   char buf[65536];
   size_t n;
   while (text.size() <= kMaxFileBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
     text.append(buf, n);
   std::fclose(in);
   if (text.size() > kMaxFileBytes) {
-    error = oneLine(file + ": expected a level file of at most " +
+    error = oneLine(file + ": expected " + what + " of at most " +
                     std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB, it is longer");
     return false;
   }
+  return true;
+}
+
+bool loadLevelFile(const std::string& file, LevelData& out, std::string& error) {
+  std::string text;
+  if (!readDataFile(file, "a level file", text, error)) return false;
   return parseLevel(text, file, out, error);
 }
 

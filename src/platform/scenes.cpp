@@ -54,7 +54,8 @@ bool SceneManager::endOfFrame() {
     switchTo(build(index), index);
     return true;
   }
-  if (background_ && !background_->done_ && background_->built_.load(std::memory_order_acquire)) {
+  if (background_ && !background_->done_ &&
+      (waitForBackground_ || background_->built_.load(std::memory_order_acquire))) {
     background_->thread_.join();
     background_->done_ = true;
     switchTo(std::move(background_->scene_), background_->index_);

@@ -67,6 +67,10 @@ class SceneManager {
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   int loadsCompleted() const { return loads_; }
+  // Headless runs: a background load is switched in at the end of the frame
+  // that started it, however long the build takes, so that a run is the same
+  // on any machine.
+  void setWaitForBackgroundLoads(bool wait) { waitForBackground_ = wait; }
 
   // End of frame: apply a requested load, or switch in a finished background
   // load. Returns true when the scene changed.
@@ -83,6 +87,7 @@ class SceneManager {
   int requested_ = -1;
   std::unique_ptr<BackgroundLoad> background_;
   bool quit_ = false;
+  bool waitForBackground_ = false;
   int loads_ = 0;
 };
 

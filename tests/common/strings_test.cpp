@@ -92,7 +92,7 @@ TEST(ShippedTexts, EveryIdTheCodeUsesIsInTheTable) {
     }
   }
   // The scan sees the sources at all.
-  EXPECT_TRUE(used.count("menu.playLevel")) << src;
+  EXPECT_TRUE(used.count("level.notBuilt")) << src;
   EXPECT_TRUE(used.count("hud.autopilot")) << src;
 }
 

@@ -30,6 +30,7 @@
 #include "app/desktop/controls.h"
 #include "app/desktop/gl_scene.h"
 #include "app/desktop/house_ads_view.h"
+#include "app/desktop/menu_draw.h"
 #include "app/desktop/png.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/ui_draw.h"
@@ -589,6 +590,9 @@ void Desktop::render() {
   painter_.draw(*ImGui::GetBackgroundDrawList(), items_, canvas_);
   houseAds_.draw(*ImGui::GetForegroundDrawList(), engine_, canvas_.windowWidth,
                  canvas_.windowHeight);
+  if (engine_.device().busy())
+    drawBusyIndicator(*ImGui::GetForegroundDrawList(), canvas_, engine_.device().busyStyle(),
+                      engine_.clock().realTime);
   if (options_.autopilot) {
     static const std::string badge = "hud.autopilot";
     painter_.badge(*ImGui::GetForegroundDrawList(), canvas_,

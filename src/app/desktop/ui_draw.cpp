@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/desktop/menu_draw.h"
 #include "common/strings.h"
 
 namespace cl::desktop {
@@ -282,6 +283,7 @@ void UiPainter::drawItem(ImDrawList& list, const UiItem& item, const CanvasScale
     ImU32 color = rgba(img->color);
     std::string sprite = img->sprite;
     for (char& c : sprite) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (drawMenuSprite(list, sprite.c_str(), r.min.x, r.min.y, r.max.x, r.max.y, color)) return;
     if (sprite.find("arrow") != std::string::npos) {
       int dx = sprite.find("left") != std::string::npos
                    ? -1

@@ -1,0 +1,15 @@
+#include "menu/level_unlock.h"
+
+#include "common/scene_helpers.h"
+#include "menu/preference_keys.h"
+#include "platform/engine.h"
+
+namespace cl {
+
+void LevelUnlock::onFrame() {
+  const PreferenceStore& p = engine().prefs();
+  for (int level = 2; level <= 20; ++level)
+    setShown(lockOf(level), p.readInt(prefkeys::unlockedLevel(level)) != 1);
+}
+
+}  // namespace cl
