@@ -75,9 +75,7 @@ struct NavImpl {
 void NavImpl::collectSurfaces() {
   verts.clear();
   tris.clear();
-  for (Component* c : scene->components()) {
-    auto* s = dynamic_cast<NavSurface*>(c);
-    if (!s) continue;
+  for (NavSurface* s : scene->componentsOf<NavSurface>()) {
     const Object& o = s->object();
     const float y = s->center.y + s->size.y * 0.5f;
     const float hx = s->size.x * 0.5f, hz = s->size.z * 0.5f;
