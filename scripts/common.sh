@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev librecast-dev
   libsdl2-dev libimgui-dev libgl-dev libfreetype-dev
   fonts-wqy-microhei fonts-dejavu-core
 )

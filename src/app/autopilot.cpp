@@ -16,6 +16,8 @@ namespace {
 // Braking lowers the speed by the frame's duration over 0.7 each frame.
 constexpr double kBrakeRate = 1.0 / 0.7;
 constexpr float kCruiseLever = 0.9f;  // top notch: towards 20 units/s
+// The start station's boarding passengers are seated by then.
+constexpr double kBoardingSeconds = 7.0;
 }  // namespace
 
 bool Autopilot::shown(const char* path) const {
@@ -112,8 +114,8 @@ void Autopilot::step(double runTime) {
 
   switch (phase_) {
     case Phase::Boarding:
-      // Let the passengers settle a moment, then close the doors.
-      if (now - phaseSince_ > 1.0 && shown(hud::CloseDoor)) {
+      // Let the boarding passengers take their seats, then close the doors.
+      if (now - phaseSince_ > kBoardingSeconds && shown(hud::CloseDoor)) {
         input(InputAction::Click, hud::CloseDoor, runTime);
         phase_ = Phase::Driving;
         phaseSince_ = now;

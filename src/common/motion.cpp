@@ -21,4 +21,10 @@ void approachStep(Object& body, const Vec3& target, const Vec3& facing, float sp
   body.setRotation(r.levelled());
 }
 
+void turnTowards(Object& body, const Vec3& facing, float dt) {
+  Vec3 look = facing - body.position();
+  if (look.x * look.x + look.z * look.z <= 1e-12f) return;
+  body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
+}
+
 }  // namespace cl

@@ -19,6 +19,11 @@ inline bool samePosition(const Vec3& a, const Vec3& b) {
 // heading as it is.
 void approachStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt);
 
+// The turn part alone, without levelling: toward `facing` by the factor
+// 9 × dt (clamped to 0..1); a facing point straight above or at the body
+// leaves it as it is.
+void turnTowards(Object& body, const Vec3& facing, float dt);
+
 // The position part alone: at most maxDistance toward target, exact landing.
 Vec3 moveTowards(const Vec3& from, const Vec3& target, float maxDistance);
 

@@ -16,9 +16,9 @@ namespace cl::content {
 struct ActorContext;
 
 // When a kind is built, relative to the fixed parts of a level: along the
-// line after the stations, as camera settings once the cameras exist, or as
-// scenery after the ground.
-enum class ActorStage { Line, Cameras, Scenery };
+// line after the stations, as camera settings once the cameras exist, as
+// scenery after the ground, or as passengers once their groups exist.
+enum class ActorStage { Line, Cameras, Scenery, Passengers };
 
 struct ActorKind {
   std::string name;  // the "kind" of the file

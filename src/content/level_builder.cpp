@@ -2,6 +2,7 @@
 
 #include "cameras/plain_follow_camera.h"
 #include "content/build_parts.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 
 namespace cl::content {
@@ -68,6 +69,9 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error) {
     buildActors(kit, ActorStage::Scenery, context);
 
     wireControllers(kit, tracks, stations, hud, train, cameras);
+    buildActors(kit, ActorStage::Passengers, context);
+    // The navigation mesh of the walkable surfaces, ready before the first step.
+    Navigation::of(scene).build();
   } catch (const BuildError& e) {
     error = e.message;
     return false;

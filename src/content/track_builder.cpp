@@ -4,6 +4,7 @@
 
 #include "common/tags.h"
 #include "content/build_parts.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 
 namespace cl::content {
@@ -133,7 +134,9 @@ StationParts buildStations(const BuildKit& k) {
     Object& st = k.scene.create(s.name, &root);
     k.place(st, s.track, s.at, side * 5.2);
     part(k.scene, &st, "Platform", Shape::Box, {0, 0.55f, 0}, {5.5f, 1.1f, 110}, kPlatform,
-         "concrete");
+         "concrete")
+        .add<NavSurface>()
+        .size = {5.5f, 1.1f, 110};
     part(k.scene, &st, "Shelter", Shape::Box, {fs * 1.5f, 2.6f, 0}, {2.2f, 3.0f, 24},
          {0.7f, 0.55f, 0.45f, 1}, "brick");
     part(k.scene, &st, "Roof", Shape::Box, {0, 4.3f, 0}, {5.6f, 0.3f, 30}, {0.3f, 0.3f, 0.35f, 1},

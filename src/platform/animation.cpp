@@ -1,6 +1,20 @@
 #include "platform/animation.h"
 
+#include <cmath>
+
+#include "platform/engine.h"
+
 namespace cl {
+
+namespace {
+const std::string kNoClip;
+}  // namespace
+
+int AnimationController::clipIndex(std::string_view clip) const {
+  for (size_t i = 0; i < clips.size(); ++i)
+    if (clips[i].name == clip) return static_cast<int>(i);
+  return -1;
+}
 
 void Animator::setBool(std::string_view name, bool value) {
   for (auto& p : params_)
@@ -17,11 +31,67 @@ bool Animator::getBool(std::string_view name) const {
   return false;
 }
 
-void ClipPlayer::play(std::string_view clip, bool loop) {
-  clip_ = std::string(clip);
-  loop_ = loop;
-  playing_ = true;
-  ++plays_;
+int Animator::parameterIndex(std::string_view name) {
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].first == name) return static_cast<int>(i);
+  params_.emplace_back(std::string(name), false);
+  return static_cast<int>(params_.size() - 1);
+}
+
+const std::string& Animator::currentClip() const {
+  if (!controller || controller->clips.empty()) return kNoClip;
+  return controller->clips[static_cast<size_t>(clip_)].name;
+}
+
+const std::string& Animator::previousClip() const {
+  if (!controller || previous_ < 0) return kNoClip;
+  return controller->clips[static_cast<size_t>(previous_)].name;
+}
+
+float Animator::previousWeight() const {
+  if (previous_ < 0 || blendLength_ <= 0.0f) return 0.0f;
+  return blend_ / blendLength_;
+}
+
+float Animator::normalizedTime() const {
+  if (!controller || controller->clips.empty()) return 0.0f;
+  const AnimationClip& c = controller->clips[static_cast<size_t>(clip_)];
+  if (c.length <= 0.0f) return 1.0f;
+  float t = time_ / c.length;
+  return c.loop ? t - std::floor(t) : (t > 1.0f ? 1.0f : t);
+}
+
+void Animator::onLateFrame() {
+  if (!controller || controller->clips.empty()) return;
+  if (!bound_) {
+    // Parameter indices once, so the frames compare no names.
+    for (const AnimationTransition& t : controller->transitions)
+      conditionParams_.push_back(parameterIndex(t.parameter));
+    bound_ = true;
+  }
+  const float dt = engine().clock().frameDuration;
+  const auto& ts = controller->transitions;
+  for (size_t i = 0; i < ts.size(); ++i) {
+    const AnimationTransition& t = ts[i];
+    if (t.to == clip_ || (t.from != AnimationTransition::kAnyClip && t.from != clip_)) continue;
+    if (getBool(conditionParams_[i]) != t.value) continue;
+    previous_ = clip_;
+    previousTime_ = time_;
+    clip_ = t.to;
+    time_ = 0.0f;
+    blend_ = blendLength_ = t.duration;
+    ++transitions_;
+    break;
+  }
+  time_ += dt;
+  if (previous_ >= 0) {
+    previousTime_ += dt;
+    blend_ -= dt;
+    if (blend_ <= 0.0f) {
+      previous_ = -1;
+      blend_ = 0.0f;
+    }
+  }
 }
 
 }  // namespace cl

@@ -13,5 +13,6 @@ ActorKind sceneryKind();
 ActorKind treesKind();
 ActorKind followCameraKind();
 ActorKind exitCameraKind();
+ActorKind walkerKind();
 
 }  // namespace cl::content::actors
