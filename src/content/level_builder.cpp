@@ -68,6 +68,7 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error) {
     buildActors(kit, ActorStage::Scenery, context);
 
     wireControllers(kit, tracks, stations, hud, train, cameras);
+    wireRace(kit);
   } catch (const BuildError& e) {
     error = e.message;
     return false;

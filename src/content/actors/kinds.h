@@ -13,5 +13,10 @@ ActorKind sceneryKind();
 ActorKind treesKind();
 ActorKind followCameraKind();
 ActorKind exitCameraKind();
+ActorKind rivalTrainKind();
+ActorKind oncomingTrainKind();
+ActorKind raceMarkerKind();
+ActorKind startLampsKind();
+ActorKind fogKind();
 
 }  // namespace cl::content::actors
