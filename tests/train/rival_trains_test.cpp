@@ -3,9 +3,13 @@
 // level.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "common/hud_paths.h"
 #include "common/tags.h"
 #include "content/level_builder.h"
+#include "content/level_checker.h"
 #include "content/level_file.h"
 #include "fixture.h"
 #include "level/game_master.h"
@@ -289,6 +293,48 @@ TEST_F(RaceScene, DoorsClosedAtAnIntermediateStopRunTheHaltedRivalAgain) {
   engine.frame();
   // The player stands: the rival runs at its slow speed.
   EXPECT_EQ(rivalFollower->speed, rival->object().get<AiRaceTrain>()->TrainSlowSpeed);
+}
+
+}  // namespace
+}  // namespace cl::testing
+
+namespace cl::testing {
+namespace {
+
+// Level 17 with a second oncoming train further on: both become the
+// several-trains kind, wired in file order.
+TEST(OncomingTrains, SeveralInALevelAreReleasedOneAfterAnotherByTheirOwnZones) {
+  std::ifstream in(content::levelFilePath(17));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string json = text.str();
+  // Right after the first one: their zones come along the route in file order.
+  const size_t first = json.find("\"kind\": \"oncomingTrain\"");
+  json.insert(json.find("},", first) + 2,
+              R"({"kind": "oncomingTrain", "name": "LateTrain", "track": "main", "from": 3200,
+                  "to": 2500, "releaseTrack": "main", "releaseAt": 2400},)");
+  ASSERT_NE(first, std::string::npos);
+  content::LevelData level;
+  std::string error;
+  ASSERT_TRUE(content::parseLevel(json, "several.json", level, error)) << error;
+  Engine engine;
+  Scene scene(engine, "several", 18);
+  ASSERT_TRUE(content::buildLevel(scene, level, error)) << error;
+  EXPECT_EQ(content::checkLevelScene(scene), std::vector<std::string>{});
+  TrainCollisionScript* handler = nullptr;
+  for (TrainCollisionScript* h : scene.componentsOf<TrainCollisionScript>()) handler = h;
+  ASSERT_NE(handler, nullptr);
+  EXPECT_FALSE(handler->TrainAiControllerzzScript);
+  ASSERT_EQ(handler->TrainAiControllerScriptMulti.size(), 2u);
+  const char* names[] = {"AiTrain", "LateTrain"};
+  for (size_t k = 0; k < 2; ++k) {
+    Object& engineObject = handler->TrainAiControllerScriptMulti[k]->object();
+    EXPECT_EQ(handler->AiTrainManagerMulti[k]->name(), names[k]);
+    EXPECT_EQ(engineObject.tag(), tags::AiTrainColMulti);
+    EXPECT_EQ(handler->DupAITrainPosMulti[k]->parent(), &engineObject);
+  }
+  EXPECT_NE(scene.findAny("Zones/LateTrainRelease"), nullptr);
+  EXPECT_EQ(scene.findAny("Zones/LateTrainRelease")->tag(), tags::AiTrainMulti);
 }
 
 }  // namespace
