@@ -339,3 +339,21 @@ TEST(OncomingTrains, SeveralInALevelAreReleasedOneAfterAnotherByTheirOwnZones) {
 
 }  // namespace
 }  // namespace cl::testing
+
+namespace cl::testing {
+namespace {
+
+TEST(RaceLevels, OnlyLevelTwentyIsFoggy) {
+  for (int n = 16; n <= 20; ++n) {
+    content::LevelData level;
+    std::string error;
+    ASSERT_TRUE(content::loadLevelFile(content::levelFilePath(n), level, error)) << error;
+    Engine engine;
+    Scene scene(engine, "race", n + 1);
+    ASSERT_TRUE(content::buildLevel(scene, level, error)) << error;
+    EXPECT_EQ(scene.render().fog, n == 20) << "level " << n;
+  }
+}
+
+}  // namespace
+}  // namespace cl::testing
