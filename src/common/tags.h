@@ -14,6 +14,8 @@ inline constexpr const char* MissionFailed = "MissionFailed";
 // Track events of the player train.
 inline constexpr const char* Points = "points";
 inline constexpr const char* Racewin = "Racewin";
+// The rival's own stop marker beyond the finish.
+inline constexpr const char* RaceTrainStop = "RaceTrainStop";
 inline constexpr const char* CollScript2 = "CollScript2";
 inline constexpr const char* SpeedLimit = "SpeedLimit";
 inline constexpr const char* AiTrain = "AiTrain";

@@ -43,6 +43,8 @@ struct ActorDef {
 // Every registered kind, in the order the reference lists them.
 const std::vector<ActorKind>& actorKinds();
 const ActorKind* findActorKind(const std::string& name);
+// The kinds' names in registry order, joined with ", " (for error lines).
+std::string actorKindNames();
 
 // Registers a kind whose data is a `T` and whose builder takes one.
 template <class T, void (*Build)(ActorContext&, const T&)>

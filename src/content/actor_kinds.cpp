@@ -8,8 +8,11 @@ namespace cl::content {
 const std::vector<ActorKind>& actorKinds() {
   static const std::vector<ActorKind> kinds = [] {
     using namespace actors;
-    return std::vector<ActorKind>{zoneKind(),  stabledTrainKind(), crossingKind(),   sceneryKind(),
-                                  treesKind(), followCameraKind(), exitCameraKind(), walkerKind()};
+    return std::vector<ActorKind>{
+        zoneKind(),       stabledTrainKind(),  crossingKind(),   sceneryKind(),
+        treesKind(),      followCameraKind(),  exitCameraKind(), walkerKind(),
+        rivalTrainKind(), oncomingTrainKind(), raceMarkerKind(), startLampsKind(),
+        fogKind()};
   }();
   return kinds;
 }
@@ -18,6 +21,12 @@ const ActorKind* findActorKind(const std::string& name) {
   for (const ActorKind& k : actorKinds())
     if (k.name == name) return &k;
   return nullptr;
+}
+
+std::string actorKindNames() {
+  std::string names;
+  for (const ActorKind& known : actorKinds()) names += (names.empty() ? "" : ", ") + known.name;
+  return names;
 }
 
 }  // namespace cl::content

@@ -80,4 +80,9 @@ void buildActors(const BuildKit& kit, ActorStage stage, ActorContext& context);
 void wireControllers(const BuildKit& kit, const TrackParts& tracks, const StationParts& stations,
                      const HudCanvas& hud, const TrainRig& train, const Cameras& cameras);
 
+// The rival trains' references (race rival, rank label, oncoming trains),
+// once the controllers are wired. Fails when a race level has no rival or
+// a station level has one.
+void wireRace(const BuildKit& kit);
+
 }  // namespace cl::content

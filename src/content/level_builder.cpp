@@ -70,6 +70,7 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error) {
 
     wireControllers(kit, tracks, stations, hud, train, cameras);
     buildActors(kit, ActorStage::Passengers, context);
+    wireRace(kit);
     // The navigation mesh of the walkable surfaces, ready before the first step.
     Navigation::of(scene).build();
   } catch (const BuildError& e) {

@@ -5,6 +5,10 @@
 #include "content/level_builder.h"
 #include "level/game_master.h"
 #include "platform/track.h"
+#include "train/ai_race_train.h"
+#include "train/race_rank_show.h"
+#include "train/race_train_col.h"
+#include "train/train_ai_controllerzz.h"
 #include "train/train_collision_script.h"
 #include "train/train_move.h"
 
@@ -22,6 +26,47 @@ T* findComponent(const std::vector<Object*>& all) {
   for (Object* o : all)
     if (T* t = o->get<T>()) return t;
   return nullptr;
+}
+
+// The race rival with its markers and rank label, and the oncoming trains
+// with their release zones and what the crash rules use.
+template <class Need>
+void checkRivalTrains(const std::vector<Object*>& all, const GameMaster& gm,
+                      const TrainCollisionScript& handler, const TrainMove& move, Need need) {
+  int finishes = 0, rivalStops = 0, releases = 0, multiReleases = 0, oncoming = 0;
+  bool rival = false;
+  const RaceRankShow* rank = nullptr;
+  for (Object* o : all) {
+    finishes += o->compareTag(tags::Racewin);
+    rivalStops += o->compareTag(tags::RaceTrainStop);
+    releases += o->compareTag(tags::AiTrain);
+    multiReleases += o->compareTag(tags::AiTrainMulti);
+    oncoming += o->get<TrainAiControllerzz>() != nullptr;
+    rival = rival || o->get<AiRaceTrain>() != nullptr;
+    if (!rank) rank = o->get<RaceRankShow>();
+  }
+  if (rival) {
+    need(bool(gm.RaceTrainColScript), "a rival needs reference RaceTrainColScript");
+    need(bool(move.AiRaceTrainScript), "a rival needs reference TrainMove.AiRaceTrainScript");
+    need(rank && rank->RaceTrainColScript && rank->TrainCollisionScriptScript && rank->Rankshowtext,
+         "a rival needs the rank label with its three references");
+    need(finishes == 1, "a rival needs one \"Racewin\" finish, found " + std::to_string(finishes));
+    need(rivalStops >= 1, "a rival needs a \"RaceTrainStop\" marker");
+  }
+  if (releases > 0)
+    need(handler.TrainAiControllerzzScript && handler.AiTrainManager && handler.DupAITrainPos,
+         "an \"AiTrain\" zone needs the oncoming train's controller, object and wreck double");
+  if (multiReleases > 0)
+    need(static_cast<int>(handler.TrainAiControllerScriptMulti.size()) == multiReleases &&
+             handler.AiTrainManagerMulti.size() == handler.TrainAiControllerScriptMulti.size() &&
+             handler.DupAITrainPosMulti.size() == handler.TrainAiControllerScriptMulti.size(),
+         "each \"AiTrainMulti\" zone needs its oncoming train's controller, object and wreck");
+  if (oncoming > 0) {
+    need(releases + multiReleases == oncoming, "every oncoming train needs its release zone");
+    need(handler.Metal_effectPrefab && handler.MetalEffectPos && handler.DupPlayerTrainPos &&
+             handler.TrainManager,
+         "an oncoming train needs the crash effect, its place, the wreck double and the train");
+  }
 }
 
 }  // namespace
@@ -119,6 +164,7 @@ std::vector<std::string> checkLevelScene(const Scene& scene) {
     need(handler->Metal_effectPrefab && handler->MetalEffectPos && handler->DupPlayerTrainPos &&
              handler->TrainManager,
          "a \"trainCol\" body needs the crash effect, its place, the wreck double and the train");
+  checkRivalTrains(all, *gm, *handler, *move, need);
   return problems;
 }
 

@@ -196,10 +196,8 @@ class Reader {
       const ActorKind* kind =
           k != a.end() && k->is_string() ? findActorKind(k->get<std::string>()) : nullptr;
       if (!kind) {
-        std::string names;
-        for (const ActorKind& known : actorKinds())
-          names += (names.empty() ? "" : ", ") + known.name;
-        fail(join(ip, "kind"), "one of the kinds " + names, k != a.end() ? &*k : nullptr);
+        fail(join(ip, "kind"), "one of the kinds " + actorKindNames(),
+             k != a.end() ? &*k : nullptr);
       }
       if (++counts[kind] > kind->maxCount)
         throw LevelError{ip + ": expected at most " + std::to_string(kind->maxCount) +

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/run_fixture.h"
 #include "app/runner.h"
+#include "content/actor_kind.h"
 #include "platform/preferences.h"
 
 namespace cl::app {
@@ -201,8 +202,8 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
     std::string error;
   } cases[] = {
       {good.replace(good.find("\"kind\": \"trees\""), 15, "\"kind\": \"forest\""),
-       file + ": actors[11].kind: expected one of the kinds zone, stabledTrain, crossing, "
-              "scenery, trees, followCamera, exitCamera, walker, got the text \"forest\""},
+       file + ": actors[11].kind: expected one of the kinds " + content::actorKindNames() +
+           ", got the text \"forest\""},
       {"{\"format\": 2, \"level\": 1e999}",
        file + ":1:24: not valid JSON (the number 1e999 is beyond the range of numbers)"},
   };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/actor_kind.h"
 #include "content/level_builder.h"
 #include "content/level_checker.h"
 #include "platform/engine.h"
@@ -160,13 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   }) +
                              ",{\"name\": \"Villawood\""),
                 "bad.json: stations: expected a list of 2 to 10 objects, got a list of 12 items"},
-        BadFile{
-            "UnknownKind", withActors(R"({"kind": "dragon", "track": "main", "at": 5})"),
-            "bad.json: actors[0].kind: expected one of the kinds zone, stabledTrain, "
-            "crossing, scenery, trees, followCamera, exitCamera, walker, got the text \"dragon\""},
+        BadFile{"UnknownKind", withActors(R"({"kind": "dragon", "track": "main", "at": 5})"),
+                "bad.json: actors[0].kind: expected one of the kinds " + actorKindNames() +
+                    ", got the text \"dragon\""},
         BadFile{"MissingKind", withActors(R"({"track": "main", "at": 5})"),
-                "bad.json: actors[0].kind: expected one of the kinds zone, stabledTrain, "
-                "crossing, scenery, trees, followCamera, exitCamera, walker, but it is missing"},
+                "bad.json: actors[0].kind: expected one of the kinds " + actorKindNames() +
+                    ", but it is missing"},
         BadFile{"UnknownShape",
                 withActors(R"({"kind": "scenery", "shape": "pyramid", "position": [0, 0, 0]})"),
                 "bad.json: actors[0].shape: expected \"box\", \"cylinder\", \"sphere\" or "

@@ -14,5 +14,10 @@ ActorKind treesKind();
 ActorKind followCameraKind();
 ActorKind exitCameraKind();
 ActorKind walkerKind();
+ActorKind rivalTrainKind();
+ActorKind oncomingTrainKind();
+ActorKind raceMarkerKind();
+ActorKind startLampsKind();
+ActorKind fogKind();
 
 }  // namespace cl::content::actors
