@@ -28,12 +28,25 @@ void Autopilot::input(InputAction action, const char* path, double runTime, floa
   sink_.apply(in, runTime, error);
 }
 
+// The intro: skip it as soon as its skip button shows; until it has ended
+// the train waits at the platform. Levels without an intro have none to wait for.
+bool Autopilot::introRunning(double runTime) {
+  if (!introSkipped_ && shown(hud::SkipIntro)) {
+    input(InputAction::Click, hud::SkipIntro, runTime);
+    introSkipped_ = true;
+    return true;
+  }
+  Scene* s = engine_.scene();
+  Object* intro = s ? s->findAny(content::kIntroCameraPath) : nullptr;
+  return intro && intro->shownInHierarchy();
+}
+
 void Autopilot::attach() {
   Scene* s = engine_.scene();
   scene_ = s;
   phase_ = Phase::Boarding;
   phaseSince_ = engine_.clock().realTime;
-  brakeHeld_ = switchHeld_ = switched_ = false;
+  brakeHeld_ = switchHeld_ = switched_ = introSkipped_ = false;
   lever_ = -1;
   nextStop_ = 0;
   stops_.clear();
@@ -98,7 +111,7 @@ void Autopilot::step(double runTime) {
   switch (phase_) {
     case Phase::Boarding:
       // Let the passengers settle a moment, then close the doors.
-      if (now - phaseSince_ > 1.0 && shown(hud::CloseDoor)) {
+      if (now - phaseSince_ > 1.0 && !introRunning(runTime) && shown(hud::CloseDoor)) {
         input(InputAction::Click, hud::CloseDoor, runTime);
         phase_ = Phase::Driving;
         phaseSince_ = now;

@@ -30,6 +30,7 @@ class Autopilot {
   void attach();
   void input(InputAction action, const char* path, double runTime, float value = 0);
   bool shown(const char* path) const;
+  bool introRunning(double runTime);
 
   Engine& engine_;
   InputSink& sink_;
@@ -46,6 +47,7 @@ class Autopilot {
   bool switched_ = false;  // pulled for the arrow that is lit now
   float lever_ = -1;
   double restSince_ = -1;
+  bool introSkipped_ = false;
 };
 
 }  // namespace cl::app
