@@ -8,8 +8,10 @@ namespace cl::content {
 const std::vector<ActorKind>& actorKinds() {
   static const std::vector<ActorKind> kinds = [] {
     using namespace actors;
-    return std::vector<ActorKind>{zoneKind(),  stabledTrainKind(), crossingKind(),  sceneryKind(),
-                                  treesKind(), followCameraKind(), exitCameraKind()};
+    return std::vector<ActorKind>{zoneKind(),        stabledTrainKind(), crossingKind(),
+                                  sceneryKind(),     treesKind(),        followCameraKind(),
+                                  exitCameraKind(),  introCameraKind(),  exitShotKind(),
+                                  orbitCameraKind(), cabinCameraKind(),  carCameraKind()};
   }();
   return kinds;
 }

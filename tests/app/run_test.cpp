@@ -221,7 +221,8 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   } cases[] = {
       {good.replace(good.find("\"kind\": \"trees\""), 15, "\"kind\": \"forest\""),
        file + ": actors[11].kind: expected one of the kinds zone, stabledTrain, crossing, "
-              "scenery, trees, followCamera, exitCamera, got the text \"forest\""},
+              "scenery, trees, followCamera, exitCamera, introCamera, exitShot, orbitCamera, "
+              "cabinCamera, carCamera, got the text \"forest\""},
       {"{\"format\": 2, \"level\": 1e999}",
        file + ":1:24: not valid JSON (the number 1e999 is beyond the range of numbers)"},
   };

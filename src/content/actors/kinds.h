@@ -13,5 +13,10 @@ ActorKind sceneryKind();
 ActorKind treesKind();
 ActorKind followCameraKind();
 ActorKind exitCameraKind();
+ActorKind introCameraKind();
+ActorKind exitShotKind();
+ActorKind orbitCameraKind();
+ActorKind cabinCameraKind();
+ActorKind carCameraKind();
 
 }  // namespace cl::content::actors
