@@ -31,7 +31,7 @@ void OrbitCamera::place() {
   const Object* t = target.get();
   if (!t) return;
   Vec3 at = t->position() + Vec3{0, lookHeight, 0};
-  Quat around = Quat::fromEuler(-pitch, t->rotation().heading() + yaw, 0);
+  Quat around = Quat::fromEuler(pitch, t->rotation().heading() + yaw, 0);
   Vec3 eye = at - around.rotate(Vec3::forward()) * distance;
   object().setPosition(eye);
   object().setRotation(Quat::lookRotation(at - eye));

@@ -57,10 +57,10 @@ void gatherExterior(Scene& scene, Object& engine) {
 // looks over his shoulder.
 void cabin(Scene& scene, Object& engine, CameraRig& rig) {
   const Color kDesk{0.18f, 0.2f, 0.24f, 1};
-  part(scene, &engine, "CabinDesk", Shape::Box, {0, 2.0f, 6.6f}, {2.8f, 0.7f, 0.8f}, kDesk,
+  part(scene, &engine, "CabinDesk", Shape::Box, {0, 1.7f, 6.9f}, {2.8f, 0.6f, 0.6f}, kDesk,
        "plastic");
   Object& driver = scene.create("Driver", &engine);
-  driver.setLocalPosition({-0.6f, 1.4f, 5.5f});
+  driver.setLocalPosition({-0.7f, 1.0f, 5.8f});
   part(scene, &driver, "Torso", Shape::Box, {0, 1.0f, 0}, {0.55f, 0.8f, 0.35f},
        {0.15f, 0.25f, 0.5f, 1}, "cloth");
   part(scene, &driver, "Head", Shape::Sphere, {0, 1.65f, 0.02f}, {0.32f, 0.36f, 0.32f},
@@ -74,8 +74,8 @@ void cabin(Scene& scene, Object& engine, CameraRig& rig) {
   Object& cab = camera(scene, "CabinCamera", &engine, kModeDepth, false);
   cab.get<Camera>()->nearClip = 0.1f;
   cab.get<Camera>()->fieldOfView = 65;
-  cab.setLocalPosition({0.1f, 3.1f, 4.2f});
-  cab.setLocalRotation(Quat::fromEuler(8, 0, 0));
+  cab.setLocalPosition({0.6f, 3.4f, 3.0f});
+  cab.setLocalRotation(Quat::lookRotation(Vec3{0.3f, 2.4f, 14} - Vec3{0.6f, 3.4f, 3.0f}));
   rig.cabin = &cab;
 }
 

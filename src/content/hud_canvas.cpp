@@ -92,7 +92,7 @@ void cameraWidgets(Scene& scene, Object& canvas, HudCanvas& h) {
   h.mainTouchArea = region("MainCameraTouchArea");
   h.cabinTouchArea = region("CabinCameraTouchArea");
   h.carTouchArea = region("CarCameraTouchArea");
-  Panel& cams = widget<Panel>(scene, &canvas, "CameraBtnPanel", {1, 1}, {-100, -190}, {180, 170});
+  Panel& cams = widget<Panel>(scene, &canvas, "CameraBtnPanel", {1, 1}, {-280, -240}, {180, 170});
   cams.color = {0, 0, 0, 0};
   h.cameraPanel = &cams.object();
   h.cameraChange = &button(scene, h.cameraPanel, "CameraChange", text::CameraChange, {0.5f, 1},

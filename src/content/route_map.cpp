@@ -83,14 +83,15 @@ void buildRouteMap(const BuildKit& k, const HudCanvas& hud, const TrainRig& trai
   const float w = b.x1 - b.x0 + 2 * margin, h = b.z1 - b.z0 + 2 * margin;
   const Vec3 centre{(b.x0 + b.x1) * 0.5f, kMapHeight, (b.z0 + b.z1) * 0.5f};
   const float line = std::max(w, h) / 250;
+  const float side = std::max(w, h) * 6;  // the pictures fill the view at any first zoom
 
   Object& map = scene.create("Map");
   Object& plain = scene.create("OrignalMap", &map);
-  mapPart(scene, &plain, "Land", Shape::Plane, centre, {w * 3, 1, h * 3}, {0.36f, 0.56f, 0.3f, 1});
+  mapPart(scene, &plain, "Land", Shape::Plane, centre, {side, 1, side}, {0.36f, 0.56f, 0.3f, 1});
   tracks(k, &plain, 0.2f, line, {0.3f, 0.27f, 0.25f, 1});
   stationDots(k, &plain, stations, line * 6, {0.85f, 0.82f, 0.75f, 1});
   Object& routeMap = scene.create("RouteMap", &map);
-  mapPart(scene, &routeMap, "Paper", Shape::Plane, centre, {w * 3, 1, h * 3},
+  mapPart(scene, &routeMap, "Paper", Shape::Plane, centre, {side, 1, side},
           {0.95f, 0.93f, 0.86f, 1});
   tracks(k, &routeMap, 0.2f, line, {0.55f, 0.55f, 0.58f, 1});
   stationDots(k, &routeMap, stations, line * 7, {0.15f, 0.2f, 0.45f, 1});

@@ -72,7 +72,7 @@ void buildOrbit(ActorContext& c, const OrbitSettings& o) {
 }
 
 struct CabinCamera {
-  Vec3 position{0.1f, 3.1f, 4.2f}, lookAt{0.1f, 2.0f, 12}, driver{-0.6f, 1.4f, 5.5f};
+  Vec3 position{0.6f, 3.4f, 3.0f}, lookAt{0.3f, 2.4f, 14}, driver{-0.7f, 1.0f, 5.8f};
 };
 
 void buildCabin(ActorContext& c, const CabinCamera& cab) {
@@ -167,10 +167,10 @@ ActorKind cabinCameraKind() {
       "cabinCamera", "The cabin camera and the driver, in the engine's frame.", ActorStage::Cameras,
       1,
       {withDefault(pointField("position", &C::position, "where the camera sits"),
-                   Vec3{0.1f, 3.1f, 4.2f}),
+                   Vec3{0.6f, 3.4f, 3.0f}),
        withDefault(pointField("lookAt", &C::lookAt, "the point it looks at"), Vec3{0.1f, 2.0f, 12}),
        withDefault(pointField("driver", &C::driver, "where the driver sits"),
-                   Vec3{-0.6f, 1.4f, 5.5f})});
+                   Vec3{-0.7f, 1.0f, 5.8f})});
 }
 
 ActorKind carCameraKind() {
