@@ -45,12 +45,25 @@ void Autopilot::input(InputAction action, const char* path, double runTime, floa
   applyInput(sink_, action, path, runTime, value);
 }
 
+// The intro: skip it as soon as its skip button shows; until it has ended
+// the train waits at the platform. Levels without an intro have none to wait for.
+bool Autopilot::introRunning(double runTime) {
+  if (!introSkipped_ && shown(hud::SkipIntro)) {
+    input(InputAction::Click, hud::SkipIntro, runTime);
+    introSkipped_ = true;
+    return true;
+  }
+  Scene* s = engine_.scene();
+  Object* intro = s ? s->findAny(content::kIntroCameraPath) : nullptr;
+  return intro && intro->shownInHierarchy();
+}
+
 void Autopilot::attach() {
   Scene* s = engine_.scene();
   scene_ = s;
   phase_ = Phase::Boarding;
   phaseSince_ = engine_.clock().realTime;
-  brakeHeld_ = switchHeld_ = switched_ = false;
+  brakeHeld_ = switchHeld_ = switched_ = introSkipped_ = false;
   lever_ = -1;
   nextStop_ = 0;
   stops_.clear();
@@ -114,8 +127,9 @@ void Autopilot::step(double runTime) {
 
   switch (phase_) {
     case Phase::Boarding:
-      // Let the boarding passengers take their seats, then close the doors.
-      if (now - phaseSince_ > kBoardingSeconds && shown(hud::CloseDoor)) {
+      // Let the boarding passengers take their seats and the intro end, then
+      // close the doors.
+      if (now - phaseSince_ > kBoardingSeconds && !introRunning(runTime) && shown(hud::CloseDoor)) {
         input(InputAction::Click, hud::CloseDoor, runTime);
         phase_ = Phase::Driving;
         phaseSince_ = now;

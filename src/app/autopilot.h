@@ -33,6 +33,7 @@ class Autopilot {
   void attach();
   void input(InputAction action, const char* path, double runTime, float value = 0);
   bool shown(const char* path) const;
+  bool introRunning(double runTime);
 
   Engine& engine_;
   InputSink& sink_;
@@ -49,6 +50,7 @@ class Autopilot {
   bool switched_ = false;  // pulled for the arrow that is lit now
   float lever_ = -1;
   double restSince_ = -1;
+  bool introSkipped_ = false;
 };
 
 // The monkey: random inputs on whatever controls are shown, from its own

@@ -42,5 +42,20 @@ inline constexpr const char* CompletePanel = "Canvas/MissionComplete";
 inline constexpr const char* CompleteNext = "Canvas/MissionComplete/Next";
 inline constexpr const char* CompleteRestart = "Canvas/MissionComplete/Restart";
 inline constexpr const char* CompleteMenu = "Canvas/MissionComplete/Menu";
+// Cameras: the invisible touch regions that steer the main, cabin and car
+// cameras, the camera-button panel (shown when the intro ends) and the
+// intro's skip button (shown from its seventh second).
+inline constexpr const char* MainCameraTouchArea = "Canvas/MainCameraTouchArea";
+inline constexpr const char* CabinCameraTouchArea = "Canvas/CabinCameraTouchArea";
+inline constexpr const char* CarCameraTouchArea = "Canvas/CarCameraTouchArea";
+inline constexpr const char* CameraBtnPanel = "Canvas/CameraBtnPanel";
+inline constexpr const char* CameraChange = "Canvas/CameraBtnPanel/CameraChange";
+inline constexpr const char* MapShow = "Canvas/CameraBtnPanel/Map";
+inline constexpr const char* SkipIntro = "Canvas/SkipIntro";
+// The route map's canvas, shown while the map is open.
+inline constexpr const char* MapCanvas = "MapCanvas";
+inline constexpr const char* MapHide = "MapCanvas/Close";
+inline constexpr const char* PlainMapButton = "MapCanvas/OrignalMapButton";
+inline constexpr const char* RouteMapButton = "MapCanvas/RouteMapButton";
 
 }  // namespace cl::hud

@@ -8,11 +8,12 @@ namespace cl::content {
 const std::vector<ActorKind>& actorKinds() {
   static const std::vector<ActorKind> kinds = [] {
     using namespace actors;
-    return std::vector<ActorKind>{
-        zoneKind(),       stabledTrainKind(),  crossingKind(),   sceneryKind(),
-        treesKind(),      followCameraKind(),  exitCameraKind(), walkerKind(),
-        rivalTrainKind(), oncomingTrainKind(), raceMarkerKind(), startLampsKind(),
-        fogKind()};
+    return std::vector<ActorKind>{zoneKind(),          stabledTrainKind(), crossingKind(),
+                                  sceneryKind(),       treesKind(),        followCameraKind(),
+                                  exitCameraKind(),    walkerKind(),       rivalTrainKind(),
+                                  oncomingTrainKind(), raceMarkerKind(),   startLampsKind(),
+                                  fogKind(),           introCameraKind(),  exitShotKind(),
+                                  orbitCameraKind(),   cabinCameraKind(),  carCameraKind()};
   }();
   return kinds;
 }

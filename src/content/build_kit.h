@@ -37,8 +37,19 @@ Object& part(Scene& scene, Object* parent, std::string name, Shape s, const Vec3
 
 // The cameras every level has; camera actors adjust them.
 struct CameraRig {
-  Object* main = nullptr;  // the driving camera, following the engine
+  Object* main = nullptr;  // the static camera (mode 0), following the engine
   Object* exit = nullptr;  // the camera of the (first) intermediate stop
+  Object* engine = nullptr;
+  Object* orbit = nullptr;  // the main camera (mode 1), orbiting the engine
+  Object* cabin = nullptr;  // the cabin camera (mode 2), inside the engine
+  Object* driver = nullptr;
+  Object* car = nullptr;  // the car camera (mode 3)
+  // The intro camera and its viewpoints: the glide's end and the point it
+  // turns toward, then the two cuts.
+  Object *intro = nullptr, *introGlideTo = nullptr, *introLook = nullptr, *introCut1 = nullptr,
+         *introCut2 = nullptr;
+  // The exit shot's camera and the viewpoint it cuts to.
+  Object *exitShot = nullptr, *exitShotCut = nullptr;
 };
 
 // What an actor's builder gets: the kit, the field path of the actor for

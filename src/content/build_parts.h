@@ -50,6 +50,14 @@ struct HudCanvas {
   Text *speed = nullptr, *distance = nullptr, *speedLimit = nullptr, *stationCross = nullptr,
        *trackBusy = nullptr;
   Panel *pausePanel = nullptr, *failedPanel = nullptr, *completePanel = nullptr;
+  // Cameras and the route map: the invisible touch regions that steer the
+  // cameras, the camera-button panel, the intro's skip button and the map's
+  // own canvas.
+  Button *mainTouchArea = nullptr, *cabinTouchArea = nullptr, *carTouchArea = nullptr;
+  Object* cameraPanel = nullptr;
+  Button *cameraChange = nullptr, *mapShow = nullptr, *skipIntro = nullptr;
+  Object* mapCanvas = nullptr;
+  Button *mapHide = nullptr, *plainMap = nullptr, *routeMap = nullptr;
 };
 HudCanvas buildHudCanvas(Scene& scene);
 
@@ -65,12 +73,23 @@ struct TrainRig {
 };
 TrainRig buildTrainRig(const BuildKit& kit);
 
-// The driving camera and the intermediate stop's cameras.
+// The cameras of the four modes, the intro and exit shots, the
+// intermediate stops' cameras and the route map's camera and pictures.
 struct Cameras {
   CameraRig rig;
+  Object* driving = nullptr;          // the rig of the driving cameras (MainStaticCamera)
   std::vector<Object*> furtherExits;  // one per intermediate station after the first
 };
 Cameras buildCameras(const BuildKit& kit, const TrainRig& train, const StationParts& stations);
+// The camera controller and the route map, once the level controller exists.
+void wireCameras(const BuildKit& kit, const HudCanvas& hud, const TrainRig& train,
+                 const StationParts& stations, const Cameras& cameras);
+
+// The route map: its camera looking down on the level, the plain and the
+// route map pictures, the drawn route, the train's arrow and the
+// destination, drawn only by the map camera, and the map's buttons bound.
+void buildRouteMap(const BuildKit& kit, const HudCanvas& hud, const TrainRig& train,
+                   const StationParts& stations);
 
 // The actors of one stage, in file order.
 void buildActors(const BuildKit& kit, ActorStage stage, ActorContext& context);

@@ -124,7 +124,7 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
   gm.StaticPassanger0 = static0;
   gm.PassangerEnterAgian0 = enterAgain0;
   gm.PassangerExit0 = exit0;
-  gm.MainStaticCamera = cameras.rig.main;
+  gm.MainStaticCamera = cameras.driving;
   gm.MissionFailed = &hud.failedPanel->object();
   gm.MissionComplete = &hud.completePanel->object();
   gm.PausePanel = &hud.pausePanel->object();

@@ -42,6 +42,13 @@ constexpr Shown Failed = caption("panel.missionFailed.title");
 constexpr Shown Complete = caption("panel.missionComplete.title");
 constexpr Shown Score = readout("+300");
 constexpr Shown Next = caption("button.next");
+constexpr Shown CameraChange = caption("hud.camera");
+constexpr Shown MapShow = caption("hud.map");
+constexpr Shown SkipIntro = caption("hud.skipIntro");
+constexpr Shown MapHide = caption("map.close");
+constexpr Shown PlainMap = caption("map.plain");
+constexpr Shown RouteMap = caption("map.route");
+constexpr Shown TouchArea = readout("");
 }  // namespace text
 
 template <class W>
@@ -71,11 +78,48 @@ Text& label(Scene& scene, Object* parent, std::string name, Shown shown, Vec2 an
   return t;
 }
 
+// The cameras' controls. The touch regions come first, so that every
+// other control lies above them; the camera-button panel and the skip
+// button wait hidden for the end of the intro and its seventh second; the
+// route map has a canvas of its own, shown while the map is open.
+void cameraWidgets(Scene& scene, Object& canvas, HudCanvas& h) {
+  auto region = [&](const char* name) {
+    Button& b = button(scene, &canvas, name, text::TouchArea, {0.5f, 0.5f}, {0, 60}, {1280, 600});
+    b.color = {0, 0, 0, 0};
+    b.object().hide();
+    return &b;
+  };
+  h.mainTouchArea = region("MainCameraTouchArea");
+  h.cabinTouchArea = region("CabinCameraTouchArea");
+  h.carTouchArea = region("CarCameraTouchArea");
+  Panel& cams = widget<Panel>(scene, &canvas, "CameraBtnPanel", {1, 1}, {-280, -240}, {180, 170});
+  cams.color = {0, 0, 0, 0};
+  h.cameraPanel = &cams.object();
+  h.cameraChange = &button(scene, h.cameraPanel, "CameraChange", text::CameraChange, {0.5f, 1},
+                           {0, -40}, {170, 70});
+  h.mapShow = &button(scene, h.cameraPanel, "Map", text::MapShow, {0.5f, 1}, {0, -125}, {170, 70});
+  h.cameraPanel->hide();
+  h.skipIntro =
+      &button(scene, &canvas, "SkipIntro", text::SkipIntro, {1, 0}, {-130, 190}, {200, 70});
+  h.skipIntro->object().hide();
+
+  Object& map = scene.create(hud::MapCanvas);
+  h.mapCanvas = &map;
+  h.mapHide = &button(scene, &map, "Close", text::MapHide, {1, 1}, {-130, -50}, {220, 70});
+  h.plainMap =
+      &button(scene, &map, "OrignalMapButton", text::PlainMap, {0, 1}, {140, -50}, {240, 70});
+  h.routeMap =
+      &button(scene, &map, "RouteMapButton", text::RouteMap, {0, 1}, {140, -50}, {240, 70});
+  h.plainMap->object().hide();
+  map.hide();
+}
+
 }  // namespace
 
 HudCanvas buildHudCanvas(Scene& scene) {
   HudCanvas h;
   Object& canvas = scene.create(hud::Canvas);
+  cameraWidgets(scene, canvas, h);
   Panel& driving =
       widget<Panel>(scene, &canvas, "PanelRaceBtnsPanel", {0.5f, 0.5f}, {}, {1280, 720});
   driving.color = {0, 0, 0, 0};

@@ -1,6 +1,5 @@
 #include "content/level_builder.h"
 
-#include "cameras/plain_follow_camera.h"
 #include "content/build_parts.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
@@ -12,29 +11,6 @@ namespace {
 const Color kGrass{0.33f, 0.55f, 0.25f, 1};
 
 }  // namespace
-
-Cameras buildCameras(const BuildKit& k, const TrainRig& train, const StationParts& stations) {
-  Cameras c;
-  Object& main = k.scene.create("MainStaticCamera");
-  main.add<Camera>().depth = 0;
-  auto& follow = main.add<PlainFollowCamera>();
-  follow.target = train.engine;
-  follow.offset = {0, 7, -22};
-  c.rig.main = &main;
-  // One stop camera per intermediate station, each looking at its platform.
-  for (size_t i = 0; i < std::max<size_t>(1, stations.intermediates.size()); ++i) {
-    Object& exit = k.scene.create("ExitCamera" + std::to_string(i));
-    exit.add<Camera>().depth = 10;
-    if (i < stations.intermediates.size()) {
-      Vec3 at = stations.intermediates[i].marker->position();
-      exit.setPosition(at + Vec3{-18, 9, -25});
-      exit.setRotation(Quat::lookRotation(at - exit.position()));
-    }
-    exit.hide();
-    (i == 0 ? c.rig.exit : c.furtherExits.emplace_back()) = &exit;
-  }
-  return c;
-}
 
 void buildActors(const BuildKit& kit, ActorStage stage, ActorContext& context) {
   const auto& actors = kit.level.actors;
@@ -69,6 +45,7 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error) {
     buildActors(kit, ActorStage::Scenery, context);
 
     wireControllers(kit, tracks, stations, hud, train, cameras);
+    wireCameras(kit, hud, train, stations, cameras);
     buildActors(kit, ActorStage::Passengers, context);
     wireRace(kit);
     // The navigation mesh of the walkable surfaces, ready before the first step.

@@ -18,6 +18,7 @@ namespace cl::content {
 inline constexpr const char* kTrainRig = "PassangerTrain";
 inline constexpr const char* kEnginePath = "PassangerTrain/TrainEngine";
 inline constexpr const char* kGameMaster = "GameMaster";
+inline constexpr const char* kIntroCameraPath = "IntroCamera";
 
 // Builds the level into an empty scene. Returns false with one error naming
 // the file, the field and what was expected when the data cannot be built

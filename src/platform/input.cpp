@@ -36,6 +36,8 @@ void Input::beginFrame() {
   frameUi_.swap(queuedUi_);
   queuedUi_.clear();
   touches_ = pendingTouches_;
+  scroll_ = pendingScroll_;
+  pendingScroll_ = 0;
   // Prepare the next frame: ended touches go, the rest stand still unless moved.
   pendingTouches_.erase(std::remove_if(pendingTouches_.begin(), pendingTouches_.end(),
                                        [](const Touch& t) {

@@ -70,6 +70,9 @@ class Input {
   void touchDown(int id, Vec2 at);
   void touchMove(int id, Vec2 at);
   void touchUp(int id);
+  // Mouse-wheel steps (positive: away from the player), summed up to the
+  // next frame's snapshot.
+  void scroll(float steps) { pendingScroll_ += steps; }
 
   void queueUi(UiAction action, std::string_view path, float value = 0) {
     queuedUi_.push_back({action, std::string(path), value});
@@ -100,6 +103,7 @@ class Input {
   bool key(Key k) const { return held_[static_cast<size_t>(k)]; }
   bool keyDown(Key k) const { return pressed_[static_cast<size_t>(k)]; }
   bool keyUp(Key k) const { return released_[static_cast<size_t>(k)]; }
+  float scrollDelta() const { return scroll_; }
 
  private:
   struct KeyEvent {
@@ -113,6 +117,7 @@ class Input {
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
   std::vector<Touch> pendingTouches_;
   std::vector<Touch> touches_;
+  float pendingScroll_ = 0, scroll_ = 0;
 };
 
 }  // namespace cl

@@ -17,6 +17,11 @@ struct Color {
   static constexpr Color white() { return {1, 1, 1, 1}; }
 };
 
+// Renderer layers, as bits of a camera's culling mask: the level itself,
+// and what only the route map's camera draws.
+inline constexpr uint32_t kDefaultLayer = 1u;
+inline constexpr uint32_t kMapLayer = 2u;
+
 class Camera : public Component {
  public:
   uint8_t tickHooks() const override { return kNoTicks; }
@@ -25,7 +30,8 @@ class Camera : public Component {
   float orthographicSize = 5.0f;
   float nearClip = 0.3f;
   float farClip = 3000.0f;
-  int depth = 0;  // the shown camera with the highest depth draws the view
+  int depth = 0;                         // the shown camera with the highest depth draws the view
+  uint32_t cullingMask = kDefaultLayer;  // the renderer layers it draws
 };
 
 struct Material {
@@ -44,6 +50,7 @@ class Renderer : public Component {
   Shape shape = Shape::Box;
   Vec3 size = Vec3::one();  // local size of the shape
   Material material;
+  uint32_t layer = kDefaultLayer;  // one bit: the cameras whose mask has it draw it
   // Extra materials a component may swap in (index 0 is `material`).
   std::vector<Material> materials;
 };

@@ -515,6 +515,9 @@ void Desktop::events() {
         SDL_CaptureMouse(SDL_FALSE);
         pointerUp(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         break;
+      case SDL_MOUSEWHEEL:
+        engine_.input().scroll(e.wheel.preciseY);
+        break;
       case SDL_FINGERDOWN:
         pointerDown(fingers_.id(e.tfinger.fingerId), e.tfinger.x * canvas_.windowWidth,
                     e.tfinger.y * canvas_.windowHeight);
@@ -575,8 +578,8 @@ void Desktop::render() {
   Scene* scene = engine_.scene();
   float aspect = ph > 0 ? static_cast<float>(pw) / static_cast<float>(ph) : 1.0f;
   if (scene) {
-    collectDrawList(*scene, drawList_);
     ViewSetup view = chooseView(*scene, aspect);
+    collectDrawList(*scene, drawList_, view.camera ? view.camera->cullingMask : kDefaultLayer);
     scene3d_->draw(drawList_, view, scene->render().fog, pw, ph);
     layoutCanvas(*scene, canvas_, items_);
   } else {

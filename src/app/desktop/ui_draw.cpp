@@ -211,6 +211,7 @@ void UiPainter::drawItem(ImDrawList& list, const UiItem& item, const CanvasScale
   PixelRect r = toPixels(item.rect, canvas);
   const float s = canvas.scale;
   if (auto* b = dynamic_cast<const Button*>(w)) {
+    if (b->color.a <= 0.0f) return;  // a touch region: felt, not seen
     // A light button face tinted by the button's colour, darker while held.
     float shade = b->held() ? 0.72f : 0.94f;
     float alpha = b->accepts() ? 1.0f : 0.55f;

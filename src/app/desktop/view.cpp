@@ -179,12 +179,13 @@ bool staying(const Object& o) {
 
 }  // namespace
 
-void collectDrawList(const Scene& scene, DrawList& out) {
+void collectDrawList(const Scene& scene, DrawList& out, uint32_t cullingMask) {
   out.clear();
   // Active renderers only: an active component's object is shown in the
   // hierarchy. Its world pose comes from the object's kept transform.
   for (const Renderer* r : scene.componentsOf<Renderer>())
-    if (r->isActiveAndEnabled() && staying(r->object())) addRenderer(*r, out);
+    if (r->isActiveAndEnabled() && (r->layer & cullingMask) && staying(r->object()))
+      addRenderer(*r, out);
 }
 
 }  // namespace cl::desktop

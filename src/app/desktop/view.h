@@ -58,7 +58,8 @@ struct DrawList {
   size_t size() const;
 };
 
-// Every enabled Renderer on an object shown in the hierarchy.
-void collectDrawList(const Scene& scene, DrawList& out);
+// Every enabled Renderer on an object shown in the hierarchy whose layer is
+// in `cullingMask` (the mask of the camera that draws the view).
+void collectDrawList(const Scene& scene, DrawList& out, uint32_t cullingMask = kDefaultLayer);
 
 }  // namespace cl::desktop

@@ -19,5 +19,10 @@ ActorKind oncomingTrainKind();
 ActorKind raceMarkerKind();
 ActorKind startLampsKind();
 ActorKind fogKind();
+ActorKind introCameraKind();
+ActorKind exitShotKind();
+ActorKind orbitCameraKind();
+ActorKind cabinCameraKind();
+ActorKind carCameraKind();
 
 }  // namespace cl::content::actors
