@@ -30,6 +30,9 @@ class Autopilot {
   void attach();
   void input(InputAction action, const char* path, double runTime, float value = 0);
   bool shown(const char* path) const;
+  // Crossing cars: holds the brake short of a crossing while a car is about
+  // to cross in front of the train; true while it holds.
+  bool waitForCrossingCars(double runTime, double brakeDistance);
 
   Engine& engine_;
   InputSink& sink_;
@@ -46,6 +49,7 @@ class Autopilot {
   bool switched_ = false;  // pulled for the arrow that is lit now
   float lever_ = -1;
   double restSince_ = -1;
+  bool crossingHold_ = false;  // braking for crossing cars
 };
 
 }  // namespace cl::app

@@ -8,8 +8,11 @@ namespace cl::content {
 const std::vector<ActorKind>& actorKinds() {
   static const std::vector<ActorKind> kinds = [] {
     using namespace actors;
-    return std::vector<ActorKind>{zoneKind(),  stabledTrainKind(), crossingKind(),  sceneryKind(),
-                                  treesKind(), followCameraKind(), exitCameraKind()};
+    return std::vector<ActorKind>{zoneKind(), stabledTrainKind(), crossingKind(), sceneryKind(),
+                                  treesKind(), followCameraKind(), exitCameraKind(),
+                                  // road traffic and wildlife
+                                  crossingCarsKind(), roadLoopKind(), deerKind(), helicopterKind(),
+                                  waterKind()};
   }();
   return kinds;
 }

@@ -13,6 +13,7 @@
 namespace cl {
 class TrackFollower;
 class TrainConsist;
+class TrainCollisionScript;
 }  // namespace cl
 
 namespace cl::content {
@@ -79,5 +80,9 @@ void buildActors(const BuildKit& kit, ActorStage stage, ActorContext& context);
 // controller with every reference and button binding.
 void wireControllers(const BuildKit& kit, const TrackParts& tracks, const StationParts& stations,
                      const HudCanvas& hud, const TrainRig& train, const Cameras& cameras);
+
+// The crossing cars and deer set off by the train's handler, and the train
+// that each crossing car's accident replaces by its wreck.
+void wireTraffic(Scene& scene, TrainCollisionScript& handler, const TrainRig& train);
 
 }  // namespace cl::content

@@ -107,7 +107,10 @@ const char* kRunPast =
     "1.1 set Canvas/PanelRaceBtnsPanel/Throttle 0.9\n";
 
 TEST_F(Run, RunningPastTheStationFailsSixAndAHalfSecondsLater) {
-  write("past.txt", kRunPast);
+  // Braking only to let the Oak Road crossing cars pass.
+  write("past.txt", std::string(kRunPast) +
+                        "36.5 press Canvas/PanelRaceBtnsPanel/Brake\n"
+                        "48.0 release Canvas/PanelRaceBtnsPanel/Brake\n");
   EXPECT_EQ(run(withProbes({"--replay", path("past.txt"), "--trace", path("t.jsonl"),
                             "--trace-every", "0.05"})),
             1);
@@ -221,7 +224,8 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   } cases[] = {
       {good.replace(good.find("\"kind\": \"trees\""), 15, "\"kind\": \"forest\""),
        file + ": actors[11].kind: expected one of the kinds zone, stabledTrain, crossing, "
-              "scenery, trees, followCamera, exitCamera, got the text \"forest\""},
+              "scenery, trees, followCamera, exitCamera, crossingCars, roadLoop, deer, helicopter, "
+              "water, got the text \"forest\""},
       {"{\"format\": 2, \"level\": 1e999}",
        file + ":1:24: not valid JSON (the number 1e999 is beyond the range of numbers)"},
   };

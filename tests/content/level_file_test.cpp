@@ -162,10 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.json: stations: expected a list of 2 to 10 objects, got a list of 12 items"},
         BadFile{"UnknownKind", withActors(R"({"kind": "dragon", "track": "main", "at": 5})"),
                 "bad.json: actors[0].kind: expected one of the kinds zone, stabledTrain, "
-                "crossing, scenery, trees, followCamera, exitCamera, got the text \"dragon\""},
+                "crossing, scenery, trees, followCamera, exitCamera, crossingCars, roadLoop, deer, "
+                "helicopter, water, got the text \"dragon\""},
         BadFile{"MissingKind", withActors(R"({"track": "main", "at": 5})"),
                 "bad.json: actors[0].kind: expected one of the kinds zone, stabledTrain, "
-                "crossing, scenery, trees, followCamera, exitCamera, but it is missing"},
+                "crossing, scenery, trees, followCamera, exitCamera, crossingCars, roadLoop, deer, "
+                "helicopter, water, but it is missing"},
         BadFile{"UnknownShape",
                 withActors(R"({"kind": "scenery", "shape": "pyramid", "position": [0, 0, 0]})"),
                 "bad.json: actors[0].shape: expected \"box\", \"cylinder\", \"sphere\" or "

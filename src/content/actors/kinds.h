@@ -13,5 +13,10 @@ ActorKind sceneryKind();
 ActorKind treesKind();
 ActorKind followCameraKind();
 ActorKind exitCameraKind();
+ActorKind crossingCarsKind();
+ActorKind roadLoopKind();
+ActorKind deerKind();
+ActorKind helicopterKind();
+ActorKind waterKind();
 
 }  // namespace cl::content::actors
