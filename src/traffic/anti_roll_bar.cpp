@@ -2,21 +2,33 @@
 
 namespace cl {
 
-float AntiRollBar::travel(const WheelCollider& wheel) {
+namespace {
+// The travel, or 1 with `grounded` false in the air.
+float travelOf(const WheelCollider& wheel, bool& grounded) {
   WheelHit hit;
-  if (!wheel.groundHit(hit)) return 1.0f;
+  grounded = wheel.groundHit(hit);
+  if (!grounded) return 1.0f;
   const float h = wheel.object().inverseTransformPoint(hit.point).y;
   return (-h - wheel.radius) / wheel.suspensionDistance;
+}
+}  // namespace
+
+float AntiRollBar::travel(const WheelCollider& wheel) {
+  bool grounded = false;
+  return travelOf(wheel, grounded);
+}
+
+void AntiRollBar::onStart() {
+  body_ = object().get<Rigidbody>();
 }
 
 void AntiRollBar::onPhysicsStep() {
   WheelCollider* left = WheelL.get();
   WheelCollider* right = WheelR.get();
-  Rigidbody* body = object().get<Rigidbody>();
+  Rigidbody* body = body_.get();
   if (!left || !right || !body) return;
-  const bool groundedL = left->isGrounded();
-  const bool groundedR = right->isGrounded();
-  const float force = (travel(*left) - travel(*right)) * AntiRoll;
+  bool groundedL = false, groundedR = false;
+  const float force = (travelOf(*left, groundedL) - travelOf(*right, groundedR)) * AntiRoll;
   if (groundedL) body->addForceAtPosition(left->object().up() * -force, left->object().position());
   if (groundedR) body->addForceAtPosition(right->object().up() * force, right->object().position());
 }

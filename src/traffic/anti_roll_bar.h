@@ -18,7 +18,11 @@ class AntiRollBar final : public Component {
   // 1 in the air.
   static float travel(const WheelCollider& wheel);
 
+  void onStart() override;
   void onPhysicsStep() override;
+
+ private:
+  Ref<Rigidbody> body_;  // the car body's, on this object
 };
 
 }  // namespace cl

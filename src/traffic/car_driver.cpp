@@ -85,7 +85,8 @@ bool CarDriver::reacts(const Object& hit) const {
 
 void CarDriver::Sensors() {
   const Object& car = object();
-  PhysicsWorld& world = PhysicsWorld::of(scene());
+  if (!world_) world_ = &PhysicsWorld::of(scene());
+  PhysicsWorld& world = *world_;
   const Vec3 forward = car.forward();
   const Vec3 side = car.right() * frontSensorSideDist;
   Vec3 centre = car.position() + forward * frontSensorstartpoint;

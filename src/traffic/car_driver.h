@@ -76,7 +76,8 @@ class CarDriver : public Component {
   bool reacts(const Object& hit) const;
 
   const DriverMembers& members_;
-  float v_ = 0.0f;  // this frame's speed, shared by Move and SetTorque
+  PhysicsWorld* world_ = nullptr;  // the scene's, found at first activation
+  float v_ = 0.0f;                 // this frame's speed, shared by Move and SetTorque
 };
 
 class FollowScript final : public CarDriver {
