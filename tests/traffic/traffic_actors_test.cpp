@@ -68,7 +68,7 @@ TEST(TrafficActors, BadValuesGetOneLine) {
       {R"({"kind": "helicopter", "follows": "Nowhere/Car1"})",
        "level01.json: actors[19].follows: expected the scene path of an object built before it"},
       {R"({"kind": "deer", "position": [0, 0, 0], "targets": [[1, 0, 0]]})",
-       "level01.json: actors[19].targets: expected a list of 3 to 3 points"},
+       "level01.json: actors[19].targets: expected exactly 3 points [x, y, z]"},
       {R"({"kind": "roadLoop", "track": "main", "at": 1780})",
        "level01.json: actors[19].width: expected a distance from 0 to"},
   };

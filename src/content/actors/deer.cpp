@@ -18,6 +18,7 @@ struct Deer {
 
 void build(ActorContext& c, const Deer& d) {
   Scene& scene = c.kit.scene;
+  if (d.targets.size() != 3) c.kit.fail(c.field + ".targets", "exactly 3 points [x, y, z]");
   Object& deer = scene.create(d.name, c.scenery);
   deer.setPosition(d.position);
   if (d.targets.front() != d.position)
