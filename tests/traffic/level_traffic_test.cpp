@@ -12,6 +12,7 @@
 #include "platform/advertising.h"
 #include "platform/track.h"
 #include "traffic/car_driver.h"
+#include "traffic/deer_run.h"
 #include "traffic/traffic_car_collision.h"
 
 namespace cl::app {
@@ -93,10 +94,14 @@ TEST_F(LevelOne, DrivingOntoTheCrossingInFrontOfACarFailsTheLevel) {
   EXPECT_NE(scene().find("DupPlayerTrainPos"), nullptr) << "the wreck stands on its own";
 }
 
-// The autopilot waits at the crossing for the cars and completes the level.
+// The autopilot waits at the crossing for the cars and completes the level;
+// on the way the deer run and the road loop's cars go round.
 TEST_F(LevelOne, TheAutopilotWaitsForTheCrossingCars) {
   start({"--autopilot"});
   float slowest = 100;
+  int deerStage = 0;
+  std::vector<int> firstWaypoint;
+  size_t carsMovedOn = 0;
   const bool completed = runUntil(
       [&] {
         Scene* s = session.engine().scene();
@@ -105,11 +110,22 @@ TEST_F(LevelOne, TheAutopilotWaitsForTheCrossingCars) {
         const Object* e = s->findAny("PassangerTrain/TrainEngine");
         const float z = e ? e->position().z : 0;
         if (e && z > 480 && z < 560) slowest = std::min(slowest, e->get<TrackFollower>()->speed);
+        for (const DeerRun* deer : s->componentsOf<DeerRun>())
+          deerStage = std::max(deerStage, deer->counter);
+        size_t k = 0, moved = 0;
+        for (const FollowScript* car : s->componentsOf<FollowScript>()) {
+          if (firstWaypoint.size() <= k) firstWaypoint.push_back(car->currentPathobj);
+          moved += car->currentPathobj != firstWaypoint[k++];
+        }
+        carsMovedOn = std::max(carsMovedOn, moved);
         return false;
       },
       400);
   EXPECT_TRUE(completed);
   EXPECT_LT(slowest, 10.0f) << "held back before the Oak Road crossing";
+  EXPECT_EQ(deerStage, 4) << "a deer ran its three points";
+  EXPECT_EQ(carsMovedOn, firstWaypoint.size()) << "the road loop's cars go round";
+  EXPECT_EQ(firstWaypoint.size(), 4u);
 }
 
 }  // namespace
