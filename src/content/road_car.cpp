@@ -65,6 +65,7 @@ D& buildRoadCar(Scene& scene, Object* parent, const std::string& name, const Vec
   D& d = car.add<D>();
   d.PathGroup = route;
   d.distFrompath = V::reach;
+  d.maxSteer = V::steer;
   d.topSpeed = V::topSpeed;
   d.decellerationSpeed = V::brake;
   d.sensorPlace = V::sensorPlace;

@@ -18,7 +18,8 @@ struct CarValues {
   static constexpr float suspension = 0.3f;    // units of travel
   static constexpr float topSpeed = 14;        // speed measure: about 8.1 units/s
   static constexpr float brake = 1500;         // decellerationSpeed, per wheel
-  static constexpr float reach = 5;            // distFrompath
+  static constexpr float reach = 7;            // distFrompath
+  static constexpr float steer = 30;           // maxSteer, degrees
   static constexpr float sensorPlace = 0.6f;
   static constexpr float sensorLength = 6;
   static constexpr float sensorStart = 2.3f;  // just ahead of the bumper

@@ -101,6 +101,7 @@ TEST_F(LevelOne, TheAutopilotWaitsForTheCrossingCars) {
   float slowest = 100;
   int deerStage = 0;
   std::vector<int> firstWaypoint;
+  float lowest = 0;
   size_t carsMovedOn = 0;
   const bool completed = runUntil(
       [&] {
@@ -116,6 +117,7 @@ TEST_F(LevelOne, TheAutopilotWaitsForTheCrossingCars) {
         for (const FollowScript* car : s->componentsOf<FollowScript>()) {
           if (firstWaypoint.size() <= k) firstWaypoint.push_back(car->currentPathobj);
           moved += car->currentPathobj != firstWaypoint[k++];
+          lowest = std::min(lowest, car->object().position().y);
         }
         carsMovedOn = std::max(carsMovedOn, moved);
         return false;
@@ -126,6 +128,7 @@ TEST_F(LevelOne, TheAutopilotWaitsForTheCrossingCars) {
   EXPECT_EQ(deerStage, 4) << "a deer ran its three points";
   EXPECT_EQ(carsMovedOn, firstWaypoint.size()) << "the road loop's cars go round";
   EXPECT_EQ(firstWaypoint.size(), 4u);
+  EXPECT_GT(lowest, -0.5f) << "they stay on their road";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct RoadLoop {
 };
 
 constexpr float kRoadWidth = 8;
+constexpr float kCornerPad = 18;    // square of road at each corner
 constexpr float kStopLine = 7;      // barrier distance from the line's centre
 constexpr float kGateMargin = 130;  // the barriers close this far before and after
 
@@ -58,6 +59,16 @@ void build(ActorContext& c, const RoadLoop& r) {
 
   Object& roads = scene.create("Roads", &root);
   for (int i = 0; i < 4; ++i) roadPiece(scene, roads, corners[i], corners[(i + 1) % 4]);
+  // Room at the corners for the cars' turns.
+  for (const Vec3& corner : corners) {
+    Object& pad = part(scene, &roads, "Corner", Shape::Box, {}, {kCornerPad, 0.1f, kCornerPad},
+                       {0.25f, 0.25f, 0.27f, 1}, "asphalt");
+    pad.setPosition(corner + Vec3{0, -0.041f, 0});
+    pad.setRotation(root.rotation());
+    auto& bed = pad.add<BoxCollider>();
+    bed.center = {0, -0.459f, 0};
+    bed.size = {kCornerPad, 1, kCornerPad};
+  }
 
   Object& route = scene.create("Waypoints", &root);
   route.add<PathO>().RayColor = r.color;
