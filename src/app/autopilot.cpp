@@ -1,5 +1,7 @@
 #include "app/autopilot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -7,8 +9,10 @@
 #include "common/scene_table.h"
 #include "menu/menu_paths.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/track.h"
 #include "platform/widgets.h"
+#include "traffic/car_driver.h"
 
 namespace cl::app {
 
@@ -58,12 +62,39 @@ bool Autopilot::introRunning(double runTime) {
   return intro && intro->shownInHierarchy();
 }
 
+// A crossing car threatens the train while it drives towards the line ahead
+// of the train, or stands on it. The train stops this far short of the car:
+// half the engine's length and a margin.
+bool Autopilot::waitForCrossingCars(double runTime, double brakeDistance) {
+  constexpr float kLookAhead = 250, kOnTheLine = 5, kShortOf = 16;
+  const Object& engine = engineFollower_->object();
+  const Vec3 at = engine.position(), ahead = engine.forward(), side = engine.right();
+  double nearest = 1e9;
+  for (const AICarScript* car : engine_.scene()->componentsOf<AICarScript>()) {
+    if (!car->isActiveAndEnabled()) continue;
+    const Vec3 d = car->object().position() - at;
+    const float along = d.dot(ahead), across = d.dot(side);
+    const Rigidbody* body = car->object().get<Rigidbody>();
+    const float closing = body ? -body->velocity().dot(side) * (across > 0 ? 1.0f : -1.0f) : 0;
+    const bool coming = closing > 0.5f && std::fabs(across) < 120;
+    if (along > 0 && along < kLookAhead && (std::fabs(across) < kOnTheLine || coming))
+      nearest = std::min(nearest, static_cast<double>(along - kShortOf));
+  }
+  const bool hold = nearest < 1e9 && (crossingHold_ || nearest <= brakeDistance);
+  if (hold && !brakeHeld_) {
+    input(InputAction::Press, hud::Brake, runTime);
+    brakeHeld_ = true;
+  }
+  crossingHold_ = hold;
+  return hold;
+}
+
 void Autopilot::attach() {
   Scene* s = engine_.scene();
   scene_ = s;
   phase_ = Phase::Boarding;
   phaseSince_ = engine_.clock().realTime;
-  brakeHeld_ = switchHeld_ = switched_ = introSkipped_ = false;
+  brakeHeld_ = switchHeld_ = switched_ = introSkipped_ = crossingHold_ = false;
   lever_ = -1;
   nextStop_ = 0;
   stops_.clear();
@@ -137,6 +168,10 @@ void Autopilot::step(double runTime) {
       break;
     case Phase::Driving: {
       if (!shown(hud::Throttle)) break;
+      const double v = speed > 0 ? speed : 0;
+      const double dt = engine_.clock().frameDuration;
+      const double brakeDistance = v * v / (2 * kBrakeRate) + v * dt * 2 + 0.5;
+      if (waitForCrossingCars(runTime, brakeDistance)) break;
       if (brakeHeld_) {
         input(InputAction::Release, hud::Brake, runTime);
         brakeHeld_ = false;
@@ -144,9 +179,6 @@ void Autopilot::step(double runTime) {
       double remaining = 1e9;
       double at = route_.coordinate(engineFollower_->location());
       if (nextStop_ < stops_.size() && at >= 0) remaining = stops_[nextStop_] - at;
-      const double v = speed > 0 ? speed : 0;
-      const double dt = engine_.clock().frameDuration;
-      const double brakeDistance = v * v / (2 * kBrakeRate) + v * dt * 2 + 0.5;
       if (remaining <= brakeDistance) {
         // The brake overrides the lever, which stays up: when the doors
         // close again the train pulls away at once, before the stop zone

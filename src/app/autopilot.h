@@ -34,6 +34,9 @@ class Autopilot {
   void input(InputAction action, const char* path, double runTime, float value = 0);
   bool shown(const char* path) const;
   bool introRunning(double runTime);
+  // Crossing cars: holds the brake short of a crossing while a car is about
+  // to cross in front of the train; true while it holds.
+  bool waitForCrossingCars(double runTime, double brakeDistance);
 
   Engine& engine_;
   InputSink& sink_;
@@ -51,6 +54,7 @@ class Autopilot {
   float lever_ = -1;
   double restSince_ = -1;
   bool introSkipped_ = false;
+  bool crossingHold_ = false;  // braking for crossing cars
 };
 
 // The monkey: random inputs on whatever controls are shown, from its own

@@ -8,12 +8,15 @@ namespace cl::content {
 const std::vector<ActorKind>& actorKinds() {
   static const std::vector<ActorKind> kinds = [] {
     using namespace actors;
-    return std::vector<ActorKind>{zoneKind(),          stabledTrainKind(), crossingKind(),
-                                  sceneryKind(),       treesKind(),        followCameraKind(),
-                                  exitCameraKind(),    walkerKind(),       rivalTrainKind(),
-                                  oncomingTrainKind(), raceMarkerKind(),   startLampsKind(),
-                                  fogKind(),           introCameraKind(),  exitShotKind(),
-                                  orbitCameraKind(),   cabinCameraKind(),  carCameraKind()};
+    return std::vector<ActorKind>{
+        zoneKind(), stabledTrainKind(), crossingKind(), sceneryKind(), treesKind(),
+        followCameraKind(), exitCameraKind(), walkerKind(),
+        // trains of the races and oncoming trains
+        rivalTrainKind(), oncomingTrainKind(), raceMarkerKind(), startLampsKind(), fogKind(),
+        // cameras
+        introCameraKind(), exitShotKind(), orbitCameraKind(), cabinCameraKind(), carCameraKind(),
+        // road traffic and wildlife
+        crossingCarsKind(), roadLoopKind(), deerKind(), helicopterKind(), waterKind()};
   }();
   return kinds;
 }

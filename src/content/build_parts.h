@@ -13,6 +13,7 @@
 namespace cl {
 class TrackFollower;
 class TrainConsist;
+class TrainCollisionScript;
 }  // namespace cl
 
 namespace cl::content {
@@ -103,5 +104,9 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
 // once the controllers are wired. Fails when a race level has no rival or
 // a station level has one.
 void wireRace(const BuildKit& kit);
+
+// The crossing cars and deer set off by the train's handler, and the train
+// that each crossing car's accident replaces by its wreck.
+void wireTraffic(Scene& scene, TrainCollisionScript& handler, const TrainRig& train);
 
 }  // namespace cl::content

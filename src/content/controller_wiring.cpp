@@ -89,6 +89,7 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
   Object* exit0 = group("PassangerExit0", false);
 
   TrainCollisionScript& handler = wireHandler(hud, train);
+  wireTraffic(scene, handler, train);
   wireControls(hud, train, handler);
 
   Object& gmObject = scene.create(kGameMaster);

@@ -94,4 +94,11 @@ void Animator::onLateFrame() {
   }
 }
 
+void ClipPlayer::play(std::string_view clip, bool loop) {
+  clip_.assign(clip);
+  loop_ = loop;
+  playing_ = true;
+  ++plays_;
+}
+
 }  // namespace cl

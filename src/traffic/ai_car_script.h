@@ -1,10 +1,4 @@
-// A road car's driver (the crossing traffic starts when enabled).
+// The crossing car's driver: see traffic/car_driver.h.
 #pragma once
 
-#include "platform/scene.h"
-
-namespace cl {
-
-class AICarScript : public Component {};
-
-}  // namespace cl
+#include "traffic/car_driver.h"

@@ -89,7 +89,10 @@ const char* kRunPast =
     "1.1 set Canvas/PanelRaceBtnsPanel/Throttle 0.9\n";
 
 TEST_F(Run, RunningPastTheStationFailsSixAndAHalfSecondsLater) {
-  write("past.txt", kRunPast);
+  // Braking only to let the Oak Road crossing cars pass.
+  write("past.txt", std::string(kRunPast) +
+                        "36.5 press Canvas/PanelRaceBtnsPanel/Brake\n"
+                        "48.0 release Canvas/PanelRaceBtnsPanel/Brake\n");
   EXPECT_EQ(run(withProbes({"--replay", path("past.txt"), "--trace", path("t.jsonl"),
                             "--trace-every", "0.05"})),
             1);

@@ -32,6 +32,7 @@
 #include "app/desktop/house_ads_view.h"
 #include "app/desktop/menu_draw.h"
 #include "app/desktop/png.h"
+#include "app/desktop/route_overlay.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/ui_draw.h"
 #include "app/desktop/view.h"
@@ -359,6 +360,8 @@ class Desktop {
   bool quit_ = false, screenshot_ = false, mouseDown_ = false;
   bool focused_ = true, minimized_ = false;
   int screenshots_ = 0;
+  bool routeOverlay_ = false;
+  RouteOverlay routes_;
 };
 
 bool Desktop::open() {
@@ -534,6 +537,10 @@ void Desktop::events() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
+        if (e.key.keysym.sym == SDLK_F9) {  // the waypoint routes, for debugging
+          if (down && !e.key.repeat) routeOverlay_ = !routeOverlay_;
+          break;
+        }
         if (e.key.keysym.sym == SDLK_F12) {
           if (down && !e.key.repeat) screenshot_ = true;
           if (!e.key.repeat) engine_.input().pressKey(Key::F12, down);
@@ -590,6 +597,9 @@ void Desktop::render() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  if (scene && routeOverlay_)
+    drawRouteOverlay(*ImGui::GetBackgroundDrawList(), *scene, chooseView(*scene, aspect),
+                     static_cast<float>(w), static_cast<float>(h), routes_);
   painter_.draw(*ImGui::GetBackgroundDrawList(), items_, canvas_);
   houseAds_.draw(*ImGui::GetForegroundDrawList(), engine_, canvas_.windowWidth,
                  canvas_.windowHeight);

@@ -24,5 +24,10 @@ ActorKind exitShotKind();
 ActorKind orbitCameraKind();
 ActorKind cabinCameraKind();
 ActorKind carCameraKind();
+ActorKind crossingCarsKind();
+ActorKind roadLoopKind();
+ActorKind deerKind();
+ActorKind helicopterKind();
+ActorKind waterKind();
 
 }  // namespace cl::content::actors
