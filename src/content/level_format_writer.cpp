@@ -190,7 +190,10 @@ json objectSchema(const Section& s, const char* kindConst) {
   return j;
 }
 
-bool writeFile(const fs::path& path, const std::string& text, std::string& error) {
+}  // namespace
+
+bool writeFormatFile(const std::string& file, const std::string& text, std::string& error) {
+  const fs::path path(file);
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   std::ofstream out(path, std::ios::binary);
@@ -202,7 +205,19 @@ bool writeFile(const fs::path& path, const std::string& text, std::string& error
   return true;
 }
 
-}  // namespace
+std::string sectionReference(const Section& root) {
+  std::string out = fieldRows(root, false) + "\n## Sections\n";
+  std::set<const Section*> done;
+  sectionDoc(root, out, done);
+  return out;
+}
+
+std::string sectionSchema(const Section& root, const std::string& title) {
+  json schema = objectSchema(root);
+  schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
+  schema["title"] = title;
+  return schema.dump(2) + "\n";
+}
 
 std::string levelFormatMarkdown() {
   const Section& root = levelFileSection();
@@ -221,9 +236,7 @@ std::string levelFormatMarkdown() {
       " units long. The schema `assets/levels/level.schema.json` says the same for a JSON Schema "
       "validator; the game's own reader also checks the names of tracks, the order of the "
       "stations and the catalogue.\n\n## The top level\n\n" +
-      root.description + "\n\n" + fieldRows(root, false) + "\n## Sections\n";
-  std::set<const Section*> done;
-  sectionDoc(root, out, done);
+      root.description + "\n\n" + sectionReference(root);
   out +=
       "\n## Actors\n\nEach entry of `actors` is an object with a `kind` and the fields of that "
       "kind; an unknown kind is an error. Actors along the line are built after the stations, "
@@ -237,16 +250,15 @@ std::string levelFormatMarkdown() {
 }
 
 std::string levelFormatSchema() {
-  json schema = objectSchema(levelFileSection());
-  schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
-  schema["title"] = "Commuter Line level file, format " + std::to_string(kLevelFormat);
-  return schema.dump(2) + "\n";
+  return sectionSchema(levelFileSection(),
+                       "Commuter Line level file, format " + std::to_string(kLevelFormat));
 }
 
 bool writeLevelFormat(const std::string& root, std::string& error) {
   fs::path r(root);
-  return writeFile(r / "docs" / "level-format.md", levelFormatMarkdown(), error) &&
-         writeFile(r / "assets" / "levels" / "level.schema.json", levelFormatSchema(), error);
+  return writeFormatFile((r / "docs" / "level-format.md").string(), levelFormatMarkdown(), error) &&
+         writeFormatFile((r / "assets" / "levels" / "level.schema.json").string(),
+                         levelFormatSchema(), error);
 }
 
 }  // namespace cl::content

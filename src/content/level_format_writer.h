@@ -6,6 +6,15 @@
 
 namespace cl::content {
 
+struct Section;
+
+// The pieces other data files share: a section's field tables with the
+// tables of every section under it, its JSON Schema with a title, and a
+// file written with its folders.
+std::string sectionReference(const Section& root);
+std::string sectionSchema(const Section& root, const std::string& title);
+bool writeFormatFile(const std::string& file, const std::string& text, std::string& error);
+
 std::string levelFormatMarkdown();
 std::string levelFormatSchema();  // JSON Schema, draft 2020-12
 

@@ -1,15 +1,20 @@
 #include "content/menu_builder.h"
 
+#include <filesystem>
 #include <map>
 
 #include "ads/remote_config_hook.h"
 #include "common/hud_paths.h"
+#include "common/level_catalogue.h"
 #include "content/build_kit.h"
+#include "content/level_file.h"
+#include "content/menu_thumbnail.h"
 #include "menu/agreement_gate.h"
 #include "menu/level_loading.h"
 #include "menu/level_unlock.h"
 #include "menu/menu_handlers.h"
 #include "menu/menu_script.h"
+#include "menu/thumbnail_carousel.h"
 #include "menu/train_move_menu.h"
 #include "menu/user_consent_manager.h"
 #include "platform/audio.h"
@@ -200,6 +205,18 @@ void wireMenuScript(MenuScript& m, const CanvasBuilder& c) {
   m.ScoreText = &c.widget<Text>("ScoreText", "MenuScript.ScoreText");
 }
 
+// A catalogue's carousel, when the file has its image: the pictures of the
+// catalogue's levels that have a level file.
+void levelPictures(CanvasBuilder& c, const char* name, LevelKind kind) {
+  if (!c.has(name)) return;
+  auto& carousel = c.object(name, "ThumbnailCarousel").add<ThumbnailCarousel>();
+  carousel.Picture = &c.widget<Image>(name, "ThumbnailCarousel.Picture");
+  std::error_code ec;
+  for (int level = firstLevel(); level <= lastLevel(); ++level)
+    if (catalogueEntry(level)->kind == kind && std::filesystem::exists(levelFilePath(level), ec))
+      carousel.Pictures.push_back(thumbnailSprite(level));
+}
+
 void buildBackdrop(Scene& scene, const BackdropDef& b) {
   Object& root = scene.create("Backdrop");
   part(scene, &root, "Ground", Shape::Plane, {0, 0, 30}, {400, 1, 200}, {0.33f, 0.55f, 0.25f, 1},
@@ -288,6 +305,9 @@ bool buildMenuScene(Scene& scene, const MenuData& data, const OutsideLinks* link
       std::string name = "LockLevel" + std::to_string(level);
       locks.lockOf(level) = &c.object(name, "LevelUnlock");
     }
+
+    levelPictures(c, "StationPictures", LevelKind::Station);
+    levelPictures(c, "RacePictures", LevelKind::Race);
 
     Object& cover = c.object("LoadingPanel", "levelLoadingMenuStart");
     auto& bar = cover.add<levelLoadingMenuStart>();

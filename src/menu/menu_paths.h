@@ -32,6 +32,9 @@ inline constexpr const char* PassengerTrain = "Canvas/TrainSelectionPanel/Passen
 inline constexpr const char* CargoTrain = "Canvas/TrainSelectionPanel/CargoTrain";
 inline constexpr const char* StationCatalogue = "Canvas/ChallangeModeLevelsPanel";
 inline constexpr const char* RaceCatalogue = "Canvas/RaceModeLevelsPanel";
+// The carousels of level pictures in the two catalogues.
+inline constexpr const char* StationPictures = "Canvas/ChallangeModeLevelsPanel/StationPictures";
+inline constexpr const char* RacePictures = "Canvas/RaceModeLevelsPanel/RacePictures";
 inline constexpr const char* InstructionPanel = "Canvas/InstructionPanel";
 inline constexpr const char* InstructionText = "Canvas/InstructionPanel/InstructionText";
 inline constexpr const char* InstructionPlay = "Canvas/InstructionPanel/Play";

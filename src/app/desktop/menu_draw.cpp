@@ -1,10 +1,18 @@
 #include "app/desktop/menu_draw.h"
 
+#include <GL/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
+
+#include "app/desktop/png.h"
+#include "content/level_file.h"
+#include "content/menu_thumbnail.h"
 
 namespace cl::desktop {
 
@@ -40,12 +48,49 @@ void badge(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 color) {
         list.AddTriangleFilled(c, points[(i + 9) % 10], points[i], IM_COL32(255, 255, 255, 200));
 }
 
+// A level's picture from assets/menu/thumbs, loaded once; a missing one is
+// remembered as such and drawn as a plain dark frame.
+GLuint thumbnailTexture(const char* name) {
+  static std::map<std::string, GLuint> textures;
+  auto it = textures.find(name);
+  if (it != textures.end()) return it->second;
+  GLuint id = 0;
+  RgbaImage image;
+  std::string error;
+  const std::string file =
+      content::assetsDirectory() + "/menu/thumbs/" + std::string(name) + ".png";
+  if (readPng(file, image, error)) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+  }
+  textures.emplace(name, id);
+  return id;
+}
+
+void thumbnail(ImDrawList& list, const char* name, ImVec2 a, ImVec2 b) {
+  if (GLuint id = thumbnailTexture(name))
+    list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), a, b);
+  else
+    list.AddRectFilled(a, b, IM_COL32(20, 24, 30, 220));
+  list.AddRect(a, b, IM_COL32(255, 255, 255, 200), 0, 0, 2);
+}
+
 }  // namespace
 
 bool drawMenuSprite(ImDrawList& list, const char* sprite, float x0, float y0, float x1, float y1,
                     unsigned color) {
   if (std::strcmp(sprite, "lock") == 0) {
     lock(list, {x0, y0}, {x1, y1}, color);
+    return true;
+  }
+  const size_t prefix = std::strlen(content::kThumbnailSpritePrefix);
+  if (std::strncmp(sprite, content::kThumbnailSpritePrefix, prefix) == 0) {
+    thumbnail(list, sprite + prefix, {x0, y0}, {x1, y1});
     return true;
   }
   if (std::strcmp(sprite, "badge") == 0) {

@@ -1,5 +1,6 @@
 // The menu's own pictures in the window: the lock over a closed level, an
-// achievement badge, and the busy indicator spinning over everything while
+// achievement badge, a level's picture in a catalogue's carousel
+// ("thumb:level01"), and the busy indicator spinning over everything while
 // a scene loads.
 #pragma once
 
