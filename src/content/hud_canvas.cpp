@@ -119,7 +119,6 @@ void cameraWidgets(Scene& scene, Object& canvas, HudCanvas& h) {
   map.hide();
 }
 
-
 // The first drive's tutorial: its dialogue, the seven hints, each next to
 // the control it names with an arrow at it, and the accompanying animation,
 // all hidden until a tutorial in the level shows them. The dialogue's title
@@ -128,6 +127,10 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
   Panel& root = widget<Panel>(scene, &canvas, "TutorialPanel", {0.5f, 0.5f}, {}, {1280, 720});
   root.color = {0, 0, 0, 0};
   Object* panel = &root.object();
+  auto said = [](const char* id, Language language) {
+    const std::string* s = strings().find(id, language);
+    return s ? *s : std::string(id);
+  };
 
   Panel& dialogue = widget<Panel>(scene, panel, "Dialogue", {0.5f, 0.5f}, {0, 40}, {640, 320});
   dialogue.color = {0.06f, 0.09f, 0.16f, 0.92f};
@@ -136,16 +139,15 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
   auto& pair = titles.add<LanguageObjects>();
   for (Language language : {Language::English, Language::Chinese}) {
     const bool english = language == Language::English;
-    Text& t = label(scene, &titles, english ? "English" : "Chinese",
-                    readout(""), {0.5f, 1}, {0, -55}, {560, 60}, 38);
-    t.text = strings().text(std::string("tutorial.title"), language);
+    Text& t = label(scene, &titles, english ? "English" : "Chinese", readout(""), {0.5f, 1},
+                    {0, -55}, {560, 60}, 38);
+    t.text = said("tutorial.title", language);
     (english ? pair.English_Object : pair.Chinese_Object) = &t.object();
   }
-  Text& question =
-      label(scene, d, "Question", readout(""), {0.5f, 0.5f}, {0, 10}, {560, 110}, 26);
+  Text& question = label(scene, d, "Question", readout(""), {0.5f, 0.5f}, {0, 10}, {560, 110}, 26);
   auto& bilingual = question.object().add<LanguageLabel>();
-  bilingual.EnglishText = strings().text(std::string("tutorial.question"), Language::English);
-  bilingual.ChineseText = strings().text(std::string("tutorial.question"), Language::Chinese);
+  bilingual.EnglishText = said("tutorial.offer", Language::English);
+  bilingual.ChineseText = said("tutorial.offer", Language::Chinese);
   Button& ok = button(scene, d, "Ok", caption("tutorial.ok"), {0.5f, 0}, {0, 55}, {220, 70});
   ok.color = {0.5f, 0.9f, 0.5f, 1};
   d->hide();
@@ -175,7 +177,7 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
     auto& writer = text.object().add<TypeWritter>();
     writer.ShowText = &text;
     auto& hint = box.object().add<TutorialHint>();
-    hint.textId = "tutorial.hint" + n;
+    hint.textId = "tutorial.hint." + n;
     hint.writer = &writer;
     Image& pointer =
         widget<Image>(scene, &box.object(), "Pointer", at.arrowAnchor, at.arrowOffset, {56, 44});
@@ -183,8 +185,7 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
     pointer.color = {1, 0.85f, 0.3f, 1};
     box.object().hide();
   }
-  Image& animation =
-      widget<Image>(scene, panel, "Animation", {0.5f, 1}, {0, -110}, {90, 60});
+  Image& animation = widget<Image>(scene, panel, "Animation", {0.5f, 1}, {0, -110}, {90, 60});
   animation.sprite = "arrow-down";
   animation.color = {1, 0.85f, 0.3f, 0.8f};
   animation.object().hide();

@@ -22,8 +22,9 @@ void build(ActorContext& c, const Tutorial&) {
   t.BtnDialogue = scene.findAny(hud::TutorialDialogue);
   t.TutAnimatuon = scene.findAny(hud::TutorialAnimation);
   t.RaceBtnPanel = panel;
-  scene.findAny(hud::TutorialOk)->get<Button>()->onClick.push_back(
-      Binding::to(t, &TutorialScript::OkBtn_Click));
+  scene.findAny(hud::TutorialOk)
+      ->get<Button>()
+      ->onClick.push_back(Binding::to(t, &TutorialScript::OkBtn_Click));
 }
 
 }  // namespace
