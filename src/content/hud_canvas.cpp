@@ -168,6 +168,9 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
       {{0.5f, 1}, {0, -170}, "arrow-up", {0, 1}, {40, 30}},
       {{1, 1}, {-330, -210}, "arrow-up", {1, 1}, {-90, 30}},
   };
+  static const char* const texts[TutorialScript::kHints] = {
+      "tutorial.hint.1", "tutorial.hint.2", "tutorial.hint.3", "tutorial.hint.4",
+      "tutorial.hint.5", "tutorial.hint.6", "tutorial.hint.7"};
   for (int i = 0; i < TutorialScript::kHints; ++i) {
     const HintPlace& at = places[i];
     const std::string n = std::to_string(i + 1);
@@ -177,7 +180,7 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
     auto& writer = text.object().add<TypeWritter>();
     writer.ShowText = &text;
     auto& hint = box.object().add<TutorialHint>();
-    hint.textId = "tutorial.hint." + n;
+    hint.textId = texts[i];
     hint.writer = &writer;
     Image& pointer =
         widget<Image>(scene, &box.object(), "Pointer", at.arrowAnchor, at.arrowOffset, {56, 44});
