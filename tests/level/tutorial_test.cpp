@@ -93,6 +93,20 @@ TEST_F(Tutorial, HintTextsAreTypedInTheStoredLanguage) {
   EXPECT_EQ(scene->find(text)->get<Text>()->text, writer->output);
 }
 
+TEST_F(Tutorial, TheDialogueFollowsTheLanguageWithinAFrame) {
+  start();
+  const std::string dialogue = hud::TutorialDialogue;
+  const Text& question = *scene->find(dialogue + "/Question")->get<Text>();
+  for (int setting : {1, 0, 1}) {
+    engine.prefs().writeInt(prefkeys::LanguageSet.name, setting);
+    engine.frame();
+    const Language language = languageOfSetting(setting);
+    EXPECT_EQ(question.text, *strings().find("tutorial.offer", language));
+    EXPECT_EQ(shown(dialogue + "/Title/Chinese"), setting == 1);
+    EXPECT_EQ(shown(dialogue + "/Title/English"), setting == 0);
+  }
+}
+
 TEST_F(Tutorial, NotOfferedOnceItHasRun) {
   engine.prefs().writeInt(prefkeys::UserTrain.name, 1);
   start();
