@@ -119,6 +119,9 @@ void Autopilot::step(double runTime) {
   const double now = engine_.clock().realTime;
   const float speed = engineFollower_->speed;
 
+  // The first drive's tutorial: take it when offered and drive on.
+  if (shown(hud::TutorialOk)) input(InputAction::Click, hud::TutorialOk, runTime);
+
   // A lit arrow: pull the lever its way while it is lit, let go next frame.
   if (switchHeld_) {
     input(InputAction::Release, hud::TrackSwitch, runTime);

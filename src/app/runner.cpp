@@ -79,6 +79,7 @@ bool Session::init(const Options& o, std::string& error) {
   engine_ = std::make_unique<Engine>(eo);
   engine_->log().setEcho(true, LogLevel::Warning);
   engine_->log().setCapacity(1000);
+  engine_->device().setLanguage(systemLanguageFromEnvironment());
   if (!installOutsideServices(*engine_, o, error)) return false;
 
   // Check every level by building it once: its data and the scene rules.

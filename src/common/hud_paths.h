@@ -57,5 +57,12 @@ inline constexpr const char* MapCanvas = "MapCanvas";
 inline constexpr const char* MapHide = "MapCanvas/Close";
 inline constexpr const char* PlainMapButton = "MapCanvas/OrignalMapButton";
 inline constexpr const char* RouteMapButton = "MapCanvas/RouteMapButton";
+// The first drive's tutorial (hidden unless the level has one): the panel,
+// its offering dialogue with the OK button, the hints Hint1 to Hint7 (each
+// with its "Text") and the accompanying animation.
+inline constexpr const char* TutorialPanel = "Canvas/TutorialPanel";
+inline constexpr const char* TutorialDialogue = "Canvas/TutorialPanel/Dialogue";
+inline constexpr const char* TutorialOk = "Canvas/TutorialPanel/Dialogue/Ok";
+inline constexpr const char* TutorialAnimation = "Canvas/TutorialPanel/Animation";
 
 }  // namespace cl::hud

@@ -1,7 +1,12 @@
 // The level's canvas: the driving HUD, the door buttons, the messages and
-// the pause, failure and completion panels.
+// the pause, failure and completion panels, and the tutorial's panel.
 #include "common/hud_paths.h"
+#include "common/strings.h"
 #include "content/build_parts.h"
+#include "level/tutorial_hint.h"
+#include "level/tutorial_script.h"
+#include "menu/language_label.h"
+#include "menu/type_writter.h"
 #include "train/speed_limit_ui_false.h"
 
 namespace cl::content {
@@ -114,6 +119,80 @@ void cameraWidgets(Scene& scene, Object& canvas, HudCanvas& h) {
   map.hide();
 }
 
+// The first drive's tutorial: its dialogue, the seven hints, each next to
+// the control it names with an arrow at it, and the accompanying animation,
+// all hidden until a tutorial in the level shows them. The dialogue's title
+// is a pair of objects, one per language; its question a bilingual label.
+void tutorialWidgets(Scene& scene, Object& canvas) {
+  Panel& root = widget<Panel>(scene, &canvas, "TutorialPanel", {0.5f, 0.5f}, {}, {1280, 720});
+  root.color = {0, 0, 0, 0};
+  Object* panel = &root.object();
+  auto said = [](const char* id, Language language) {
+    const std::string* s = strings().find(id, language);
+    return s ? *s : std::string(id);
+  };
+
+  Panel& dialogue = widget<Panel>(scene, panel, "Dialogue", {0.5f, 0.5f}, {0, 40}, {640, 320});
+  dialogue.color = {0.06f, 0.09f, 0.16f, 0.92f};
+  Object* d = &dialogue.object();
+  Object& titles = scene.create("Title", d);
+  auto& pair = titles.add<LanguageObjects>();
+  for (Language language : {Language::English, Language::Chinese}) {
+    const bool english = language == Language::English;
+    Text& t = label(scene, &titles, english ? "English" : "Chinese", readout(""), {0.5f, 1},
+                    {0, -55}, {560, 60}, 38);
+    t.text = said("tutorial.title", language);
+    (english ? pair.English_Object : pair.Chinese_Object) = &t.object();
+  }
+  Text& question = label(scene, d, "Question", readout(""), {0.5f, 0.5f}, {0, 10}, {560, 110}, 26);
+  auto& bilingual = question.object().add<LanguageLabel>();
+  bilingual.EnglishText = said("tutorial.offer", Language::English);
+  bilingual.ChineseText = said("tutorial.offer", Language::Chinese);
+  Button& ok = button(scene, d, "Ok", caption("tutorial.ok"), {0.5f, 0}, {0, 55}, {220, 70});
+  ok.color = {0.5f, 0.9f, 0.5f, 1};
+  d->hide();
+
+  struct HintPlace {
+    Vec2 anchor, offset;
+    const char* arrow;
+    Vec2 arrowAnchor, arrowOffset;
+  };
+  // Throttle lever, brake, horn, doors, track switch and its arrows, the
+  // readouts, the stop.
+  static const HintPlace places[TutorialScript::kHints] = {
+      {{1, 0.5f}, {-440, 20}, "arrow-right", {1, 0.5f}, {40, 0}},
+      {{1, 0}, {-490, 110}, "arrow-right", {1, 0.5f}, {40, 0}},
+      {{0, 0}, {490, 110}, "arrow-left", {0, 0.5f}, {-40, 0}},
+      {{0.5f, 0.5f}, {0, 120}, "arrow-down", {0.5f, 0}, {0, -30}},
+      {{0.5f, 0}, {0, 340}, "arrow-down", {0.5f, 0}, {0, -30}},
+      {{0.5f, 1}, {0, -170}, "arrow-up", {0, 1}, {40, 30}},
+      {{1, 1}, {-330, -210}, "arrow-up", {1, 1}, {-90, 30}},
+  };
+  static const char* const texts[TutorialScript::kHints] = {
+      "tutorial.hint.1", "tutorial.hint.2", "tutorial.hint.3", "tutorial.hint.4",
+      "tutorial.hint.5", "tutorial.hint.6", "tutorial.hint.7"};
+  for (int i = 0; i < TutorialScript::kHints; ++i) {
+    const HintPlace& at = places[i];
+    const std::string n = std::to_string(i + 1);
+    Panel& box = widget<Panel>(scene, panel, "Hint" + n, at.anchor, at.offset, {460, 150});
+    box.color = {0.05f, 0.08f, 0.14f, 0.85f};
+    Text& text = label(scene, &box.object(), "Text", readout(""), {0.5f, 0.5f}, {}, {430, 130}, 24);
+    auto& writer = text.object().add<TypeWritter>();
+    writer.ShowText = &text;
+    auto& hint = box.object().add<TutorialHint>();
+    hint.textId = texts[i];
+    hint.writer = &writer;
+    Image& pointer =
+        widget<Image>(scene, &box.object(), "Pointer", at.arrowAnchor, at.arrowOffset, {56, 44});
+    pointer.sprite = at.arrow;
+    pointer.color = {1, 0.85f, 0.3f, 1};
+    box.object().hide();
+  }
+  Image& animation = widget<Image>(scene, panel, "Animation", {0.5f, 1}, {0, -110}, {90, 60});
+  animation.sprite = "arrow-down";
+  animation.color = {1, 0.85f, 0.3f, 0.8f};
+  animation.object().hide();
+}
 }  // namespace
 
 HudCanvas buildHudCanvas(Scene& scene) {
@@ -201,6 +280,7 @@ HudCanvas buildHudCanvas(Scene& scene) {
   h.completeRestart = &button(scene, complete, "Restart", text::Restart, {0.5f, 0.5f}, {0, -70});
   h.completeMenu = &button(scene, complete, "Menu", text::Menu, {0.5f, 0.5f}, {0, -160});
   complete->hide();
+  tutorialWidgets(scene, canvas);
   return h;
 }
 

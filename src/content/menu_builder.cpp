@@ -9,7 +9,9 @@
 #include "content/build_kit.h"
 #include "content/level_file.h"
 #include "content/menu_thumbnail.h"
+#include "menu/achivement_msg.h"
 #include "menu/agreement_gate.h"
+#include "menu/background_music.h"
 #include "menu/level_loading.h"
 #include "menu/level_unlock.h"
 #include "menu/menu_handlers.h"
@@ -316,7 +318,17 @@ bool buildMenuScene(Scene& scene, const MenuData& data, const OutsideLinks* link
 
     auto& settle = scene.create("SceneCover").add<LevelEnvIns>();
     settle.LoadingPanel = &c.object("SettleCover", "LevelEnvIns.LoadingPanel");
-    settle.AchievemntPanelMsG = &c.object("AchievementMessage", "LevelEnvIns.AchievemntPanelMsG");
+    Object& message = c.object("AchievementMessage", "LevelEnvIns.AchievemntPanelMsG");
+    settle.AchievemntPanelMsG = &message;
+    message.add<AchivementMsg>().AchivementInformer = &message;
+
+    Object& music = c.object("BackgroundMusic", "BackgroundMusic");
+    AudioSource& player = music.add<AudioSource>();
+    player.loop = true;
+    auto& tunes = music.add<BackgroundMusic>();
+    tunes.otherClip1 = &kMenuTune1;
+    tunes.otherClip2 = &kMenuTune2;
+    tunes.A1 = &player;
 
     if (c.has("AgreementPanel")) {
       auto& gate = scene.create("AgreementGate").add<handler>();

@@ -50,6 +50,17 @@ inline constexpr const char* SplashPanel = "Canvas/SplashPanel";
 inline constexpr const char* AdPanel = "Canvas/adPanel";
 inline constexpr const char* SettleCover = "Canvas/SettleCover";
 inline constexpr const char* AchievementMessage = "Canvas/AchievementMessage";
+// The settings panel's buttons and their indicators, and the music object.
+inline constexpr const char* SoundButton = "Canvas/SettingsPanel/Sound";
+inline constexpr const char* SoundOn = "Canvas/SettingsPanel/SondONBtn";
+inline constexpr const char* SoundOff = "Canvas/SettingsPanel/SondOffBtn";
+inline constexpr const char* VibrationButton = "Canvas/SettingsPanel/Vibration";
+inline constexpr const char* VibrationOn = "Canvas/SettingsPanel/VibrationONBtn";
+inline constexpr const char* VibrationOff = "Canvas/SettingsPanel/VibrationOffBtn";
+inline constexpr const char* LanguageButton = "Canvas/SettingsPanel/Language";
+inline constexpr const char* EnglishIndicator = "Canvas/SettingsPanel/EnglishLangBtn";
+inline constexpr const char* ChineseIndicator = "Canvas/SettingsPanel/ChineseLangBtn";
+inline constexpr const char* BackgroundMusic = "Canvas/BackgroundMusic";
 
 // A level's button in its catalogue ("Canvas/ChallangeModeLevelsPanel/Level3"),
 // and the lock icon over it.

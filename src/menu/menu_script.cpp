@@ -27,15 +27,7 @@ void MenuScript::interstitial(InterstitialUnit unit) {
 // ------------------------------------------------------------ start
 
 void MenuScript::onCreate() {
-  // First run: the display language follows the device's.
-  PreferenceStore& p = engine().prefs();
-  if (p.readInt(prefkeys::DefaultLanguage.name) == 0) {
-    SystemLanguage l = engine().device().language();
-    bool chinese = l == SystemLanguage::Chinese || l == SystemLanguage::ChineseSimplified ||
-                   l == SystemLanguage::ChineseTraditional;
-    p.writeInt(prefkeys::LanguageSet.name, chinese ? 1 : 0);
-    p.writeInt(prefkeys::DefaultLanguage.name, 1);
-  }
+  defaultLanguage();
 }
 
 void MenuScript::onStart() {
@@ -43,20 +35,10 @@ void MenuScript::onStart() {
   engine().clock().rate = 1.0f;
   engine().audio().setPaused(false);
   openNextRequest();
-  // The settings as stored, made definite, then made durable.
-  PreferenceStore& p = engine().prefs();
-  const std::string sound = p.readString(prefkeys::SoundStatus.name);
-  if (sound.empty())
-    p.writeString(prefkeys::SoundStatus.name, "True");
-  else if (sound == "True" || sound == "False")
-    p.writeString(prefkeys::SoundStatus.name, sound);
-  p.writeString(prefkeys::Vibration.name,
-                p.readString(prefkeys::Vibration.name) == "False" ? "False" : "True");
-  p.writeInt(prefkeys::LanguageSet.name, p.readInt(prefkeys::LanguageSet.name) == 1 ? 1 : 0);
-  p.flush();
+  normaliseSettings();
   engine().device().stopBusyIndicator();
   if (Text* score = ScoreText.get())
-    score->text = std::to_string(p.readInt(prefkeys::HighScoreDB.name));
+    score->text = std::to_string(engine().prefs().readInt(prefkeys::HighScoreDB.name));
   schedule("ShowingAdsStart", 7.0, &MenuScript::ShowingAdsStart);
 }
 
@@ -105,9 +87,7 @@ void MenuScript::onFrame() {
     }
     show(QuitPanel);
   }
-  PreferenceStore& p = engine().prefs();
-  const std::string& sound = p.readString(prefkeys::SoundStatus.name);
-  if (sound == "True" || sound == "False") p.flush();
+  mirrorSound();
 }
 
 void MenuScript::onApplicationPause(bool paused) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/advertising.h"
+#include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -39,6 +40,8 @@ class MenuScript : public Component {
   Ref<Object> ProffesionalAchive, ExpertAchive, LegendaryAchive;
   Ref<Text> ScoreText;
   bool BackClick = true;
+  // The device's language, read once, on the first run.
+  static SystemLanguage SL;
   // Where the outside links lead (configuration); null: nowhere.
   const OutsideLinks* links = nullptr;
 
@@ -76,6 +79,11 @@ class MenuScript : public Component {
   void PlayLoadLevelBack_Click();
   void AchivementsBtnClick();
 
+  // Settings (menu_settings.cpp).
+  void SoundBtn_Click();
+  void VibrationBtn_Click();
+  void LanguageBtn_Click();
+
   // Outside links.
   void RateBtn_Click();
   void RateUs();
@@ -98,6 +106,9 @@ class MenuScript : public Component {
   void interstitial(InterstitialUnit unit = InterstitialUnit::Selection);
   void openNextRequest();
   void plainMenu();
+  void defaultLanguage();
+  void normaliseSettings();
+  void mirrorSound();
   void share(const std::string& page, bool withTitle);
 };
 

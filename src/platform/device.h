@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cl {
@@ -10,6 +11,13 @@ namespace cl {
 enum class PlatformId { Android, IPhone, Other };
 
 enum class SystemLanguage { English, Chinese, ChineseSimplified, ChineseTraditional, Other };
+
+// The language of a locale name as the environment gives it ("zh_CN.UTF-8",
+// "zh_TW", "en_GB", "C"): any Chinese variant counts as Chinese.
+SystemLanguage systemLanguageOf(std::string_view locale);
+// The desktop's language: the first of LANGUAGE (its first entry), LC_ALL,
+// LC_MESSAGES and LANG that is set; English when none is.
+SystemLanguage systemLanguageFromEnvironment();
 
 enum class BusyStyle { Large, Small, InversedLarge, InversedSmall };
 

@@ -1,0 +1,21 @@
+#include "menu/background_music.h"
+
+#include "platform/engine.h"
+
+namespace cl {
+
+const AudioClip kMenuTune1{"menu1"};
+const AudioClip kMenuTune2{"menu2"};
+
+void BackgroundMusic::onCreate() {
+  Counter = engine().random().range(0, 2);
+}
+
+void BackgroundMusic::onStart() {
+  AudioSource* player = A1.get();
+  if (!player) return;
+  player->clip = Counter == 0 ? otherClip1 : otherClip2;
+  player->play();
+}
+
+}  // namespace cl
