@@ -29,5 +29,6 @@ ActorKind roadLoopKind();
 ActorKind deerKind();
 ActorKind helicopterKind();
 ActorKind waterKind();
+ActorKind navVehicleKind();
 
 }  // namespace cl::content::actors
