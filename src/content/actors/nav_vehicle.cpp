@@ -115,7 +115,8 @@ ActorKind navVehicleKind() {
   return actorKind<NavVehicle, build>(
       "navVehicle",
       "A service buggy that drives laps of a rectangle of yard road beside the line over the "
-      "navigation mesh, moved on by a marker at each corner, and waits after each lap.",
+      "navigation mesh, moved on by a marker at each corner, and waits after each lap. The line "
+      "must run straight past the yard.",
       ActorStage::Scenery, 8,
       {withDefault(textField("name", &NavVehicle::name, "the object's name"), "ServiceYard"),
        textField("track", &NavVehicle::track, "the track it stands beside")
