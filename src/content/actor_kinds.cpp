@@ -17,6 +17,8 @@ const std::vector<ActorKind>& actorKinds() {
         introCameraKind(), exitShotKind(), orbitCameraKind(), cabinCameraKind(), carCameraKind(),
         // road traffic and wildlife
         crossingCarsKind(), roadLoopKind(), deerKind(), helicopterKind(), waterKind(),
+        navVehicleKind(),
+        // the first drive's tutorial
         tutorialKind()};
   }();
   return kinds;

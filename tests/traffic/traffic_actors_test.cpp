@@ -78,6 +78,10 @@ TEST(TrafficActors, BadValuesGetOneLine) {
        at + ".targets: expected exactly 3 points [x, y, z]"},
       {R"({"kind": "roadLoop", "track": "main", "at": 1780})",
        at + ".width: expected a distance from 0 to"},
+      {R"({"kind": "navVehicle", "track": "main", "at": 300, "sideways": -20, "width": 24})",
+       at + ".sideways: expected at least width / 2 + 11 units from the line, either side"},
+      {R"({"kind": "navVehicle", "track": "main", "at": 99999})",
+       at + ".at: expected a distance from 0 to"},
   };
   for (const auto& c : cases) {
     Built b;

@@ -30,5 +30,6 @@ ActorKind deerKind();
 ActorKind helicopterKind();
 ActorKind waterKind();
 ActorKind tutorialKind();
+ActorKind navVehicleKind();
 
 }  // namespace cl::content::actors
