@@ -16,7 +16,9 @@ const std::vector<ActorKind>& actorKinds() {
         // cameras
         introCameraKind(), exitShotKind(), orbitCameraKind(), cabinCameraKind(), carCameraKind(),
         // road traffic and wildlife
-        crossingCarsKind(), roadLoopKind(), deerKind(), helicopterKind(), waterKind()};
+        crossingCarsKind(), roadLoopKind(), deerKind(), helicopterKind(), waterKind(),
+        // station props
+        luggageBuggyKind(), pushedJeepKind(), rollingWagonKind()};
   }();
   return kinds;
 }

@@ -29,5 +29,8 @@ ActorKind roadLoopKind();
 ActorKind deerKind();
 ActorKind helicopterKind();
 ActorKind waterKind();
+ActorKind luggageBuggyKind();
+ActorKind pushedJeepKind();
+ActorKind rollingWagonKind();
 
 }  // namespace cl::content::actors
