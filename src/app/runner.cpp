@@ -253,12 +253,12 @@ void Session::observe() {
     decidedAt_ = engine_->clock().realTime;
     PreferenceStore& p = engine_->prefs();
     int lvl = levelOfScene(index);
-    std::string unlocked =
-        lvl < kLevelCount && p.readInt("UnlockedLevel" + std::to_string(lvl + 1)) == 1
-            ? ", level " + std::to_string(lvl + 1) + " unlocked"
-            : std::string();
-    say("level completed: score " + std::to_string(p.readInt("HighScoreDB")) +
-        ", passengers delivered " + std::to_string(p.readInt("PassDropDB")) + unlocked);
+    std::string unlocked = lvl < kLevelCount && p.readInt(prefkeys::unlockedLevel(lvl + 1)) == 1
+                               ? ", level " + std::to_string(lvl + 1) + " unlocked"
+                               : std::string();
+    say("level completed: score " + std::to_string(p.readInt(prefkeys::HighScoreDB.name)) +
+        ", passengers delivered " + std::to_string(p.readInt(prefkeys::PassDropDB.name)) +
+        unlocked);
   }
   if (gm->MissionFailed && gm->MissionFailed->shownInHierarchy() && !failedShown_) {
     failedShown_ = true;

@@ -42,6 +42,8 @@ struct LevelOne : ::testing::Test {
     std::string error;
     ASSERT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
     ASSERT_TRUE(session.init(o, error)) << error;
+    // Every call the level makes is counted, whatever service a run installs.
+    session.engine().setAds(std::make_unique<RecordingAdService>());
   }
   double t0 = -1;
   // Runs until `done` holds or `limit` seconds of run time have passed.

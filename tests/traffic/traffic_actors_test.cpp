@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "content/level_builder.h"
@@ -24,6 +25,10 @@ std::string levelOneWith(const std::string& extra) {
   std::string text = ss.str();
   const size_t end = text.rfind(']');
   return text.substr(0, end) + (extra.empty() ? "" : "," + extra) + text.substr(end);
+}
+
+size_t levelOneActorCount() {
+  return nlohmann::json::parse(levelOneWith(""))["actors"].size();
 }
 
 struct Built {
@@ -61,16 +66,18 @@ TEST(TrafficActors, LevelOneWiresItsCrossingCarsAndDeerToTheTrain) {
 }
 
 TEST(TrafficActors, BadValuesGetOneLine) {
+  // The bad actor goes last, after level 1's own.
+  const std::string at = "level01.json: actors[" + std::to_string(levelOneActorCount()) + "]";
   const struct {
     const char* actor;
-    const char* error;
+    std::string error;
   } cases[] = {
       {R"({"kind": "helicopter", "follows": "Nowhere/Car1"})",
-       "level01.json: actors[19].follows: expected the scene path of an object built before it"},
+       at + ".follows: expected the scene path of an object built before it"},
       {R"({"kind": "deer", "position": [0, 0, 0], "targets": [[1, 0, 0]]})",
-       "level01.json: actors[19].targets: expected exactly 3 points [x, y, z]"},
+       at + ".targets: expected exactly 3 points [x, y, z]"},
       {R"({"kind": "roadLoop", "track": "main", "at": 1780})",
-       "level01.json: actors[19].width: expected a distance from 0 to"},
+       at + ".width: expected a distance from 0 to"},
   };
   for (const auto& c : cases) {
     Built b;
