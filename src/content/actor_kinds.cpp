@@ -18,6 +18,8 @@ const std::vector<ActorKind>& actorKinds() {
         // road traffic and wildlife
         crossingCarsKind(), roadLoopKind(), deerKind(), helicopterKind(), waterKind(),
         navVehicleKind(),
+        // station props
+        luggageBuggyKind(), pushedJeepKind(), rollingWagonKind(),
         // the first drive's tutorial
         tutorialKind()};
   }();

@@ -28,6 +28,7 @@
 
 #include "app/desktop/canvas.h"
 #include "app/desktop/controls.h"
+#include "app/desktop/figures.h"
 #include "app/desktop/gl_scene.h"
 #include "app/desktop/house_ads_view.h"
 #include "app/desktop/menu_draw.h"
@@ -586,6 +587,7 @@ void Desktop::render() {
   float aspect = ph > 0 ? static_cast<float>(pw) / static_cast<float>(ph) : 1.0f;
   if (scene) {
     ViewSetup view = chooseView(*scene, aspect);
+    poseFigures(*scene);
     collectDrawList(*scene, drawList_, view.camera ? view.camera->cullingMask : kDefaultLayer);
     scene3d_->draw(drawList_, view, scene->render().fog, pw, ph);
     layoutCanvas(*scene, canvas_, items_);

@@ -31,5 +31,8 @@ ActorKind helicopterKind();
 ActorKind waterKind();
 ActorKind tutorialKind();
 ActorKind navVehicleKind();
+ActorKind luggageBuggyKind();
+ActorKind pushedJeepKind();
+ActorKind rollingWagonKind();
 
 }  // namespace cl::content::actors

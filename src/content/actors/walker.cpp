@@ -8,6 +8,7 @@
 // walker lands on its seat or end point as it is counted on.
 #include <array>
 
+#include "content/actors/figure_parts.h"
 #include "content/actors/kinds.h"
 #include "content/build_kit.h"
 #include "content/level_builder.h"
@@ -93,6 +94,16 @@ Vec3 past(const Vec3& before, const Vec3& last) {
   return len > 0 ? last + in / len * (kMarkerRadius + kFigureRadius - 0.01f) : last;
 }
 
+// Clothes of the figures, in turn.
+const Color kClothes[] = {{0.75f, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 0.75f, 1},  {0.85f, 0.7f, 0.2f, 1},
+                          {0.3f, 0.6f, 0.35f, 1}, {0.55f, 0.35f, 0.6f, 1}, {0.9f, 0.9f, 0.88f, 1}};
+const Color kTrousers[] = {
+    {0.15f, 0.15f, 0.2f, 1}, {0.35f, 0.3f, 0.25f, 1}, {0.2f, 0.25f, 0.4f, 1}};
+
+void dress(Scene& scene, Object& fig, size_t n) {
+  addFigureParts(scene, fig, kClothes[n % 6], kTrousers[n % 3]);
+}
+
 Object& point(Scene& scene, Object& route, const char* name, const Vec3& at) {
   Object& p = scene.create(name, &route);
   p.setLocalPosition(at);
@@ -130,7 +141,8 @@ void build(ActorContext& c, const WalkerDef& w) {
   Scene& scene = k.scene;
   Object* group = scene.findAny(std::string("Passengers/") + w.group);
   if (!group) k.fail(c.field + ".group", "a passenger group of the level");
-  const std::string name = "Passenger" + std::to_string(group->children().size() + 1);
+  const size_t number = group->children().size() + 1;
+  const std::string name = "Passenger" + std::to_string(number);
 
   if (w.role == Role::Standing) {
     Object* frame = scene.findAny("Stations/" + w.station);
@@ -141,6 +153,7 @@ void build(ActorContext& c, const WalkerDef& w) {
     auto& a = fig.add<Animator>();
     a.controller = &boardingFigureController();
     a.setBool("Idle", true);
+    dress(scene, fig, number);
     return;
   }
   const bool boarding = w.role == Role::Boarding;
@@ -168,6 +181,7 @@ void build(ActorContext& c, const WalkerDef& w) {
   sphere.radius = kFigureRadius;
   sphere.center = {0, 0.9f, 0};
   anchor.figure = &fig;
+  dress(scene, fig, number + static_cast<size_t>(w.family));
 
   std::array<Object*, 5> t{};
   static const char* kNames[5] = {"Target1", "Target2", "Target3", "Target4", "Target5"};
