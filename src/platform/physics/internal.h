@@ -9,6 +9,7 @@
 #error "The physics layer needs Bullet (Debian package libbullet-dev, pkg-config name bullet)."
 #endif
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -206,6 +207,7 @@ struct WorldImpl {
   PhysicsWorld* owner;
   // Declared in construction order; destroyed in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
