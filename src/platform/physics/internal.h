@@ -153,6 +153,7 @@ struct BodyRec {
   size_t slot = 0;
   bool rebuild = true;
   bool inWorld = false;
+  bool outside = false;  // kept out of Bullet's world (kinematic, no solids)
   bool kinematic = false;
   bool builtGravity = true;
   float builtMass = 0.0f, builtDrag = 0.0f, builtAngularDrag = 0.0f;

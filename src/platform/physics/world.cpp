@@ -117,6 +117,8 @@ void WorldImpl::preSync(float dt) {
     btTransform t = toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.com));
     if (b.kinematic) {
       rb.setWorldTransform(t);
+      // What Bullet's step does for the kinematic bodies in its world.
+      if (b.outside) rb.saveKinematicState(dt);
     } else {
       if (!(p == b.lastWritten)) {
         // Moved by the game since the last step: teleport there.
