@@ -68,7 +68,10 @@ void WorldImpl::removeBody(BodyRec* b) {
 }
 
 void WorldImpl::takeOut(BodyRec& b) {
-  if (b.rb && b.inWorld) world->removeRigidBody(b.rb.get());
+  if (b.rb && b.inWorld) {
+    world->removeRigidBody(b.rb.get());
+    raySolidsDirty = true;
+  }
   b.inWorld = false;
 }
 
@@ -145,6 +148,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
   b.outside = b.kinematic && b.solids.empty();
   if (!b.outside) {
     world->addRigidBody(&rb, group, maskFor(group));
+    raySolidsDirty = true;
     b.inWorld = true;
   }
   if (!rc.useGravity) rb.setGravity(btVector3(0, 0, 0));

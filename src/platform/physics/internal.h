@@ -219,6 +219,10 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<WheelRec>> wheels;
   std::vector<ColliderRec*> standalone;  // static colliders and triggers
+  // The solid objects in the world, in the world's order: what a ray can
+  // hit (rays.cpp). Remade after objects join or leave the world.
+  std::vector<const btCollisionObject*> raySolids;
+  bool raySolidsDirty = true;
   uint32_t nextId = 1;
   bool structureDirty = false;
   uint64_t steps = 0;
@@ -285,6 +289,7 @@ struct WorldImpl {
   void applyStructure();
   void preSync(float dt);
   void postSync();
+  void collectRaySolids();
   uint64_t hash() const;
 
   // Events (events.cpp).
