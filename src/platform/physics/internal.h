@@ -222,6 +222,7 @@ struct WorldImpl {
   // The solid objects in the world, in the world's order: what a ray can
   // hit (rays.cpp). Remade after objects join or leave the world.
   std::vector<const btCollisionObject*> raySolids;
+  static constexpr size_t kFlatRaySolids = 64;
   bool raySolidsDirty = true;
   uint32_t nextId = 1;
   bool structureDirty = false;

@@ -188,15 +188,20 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   const float length = std::min(maxDistance, 1e6f);
   btVector3 from = bt(origin);
   rays::Query q(from, bt(dir), length, nullptr);
-  // The solids are few among many triggers: test each one's broadphase box
-  // (the very box the broadphase tree would test) instead of walking the tree.
+  // When the solids are few (among many triggers), test each one's
+  // broadphase box, the very box the broadphase tree would test, instead of
+  // walking the whole tree; in a crowded world the tree is quicker.
   if (w.raySolidsDirty) w.collectRaySolids();
-  for (const btCollisionObject* co : w.raySolids) {
-    const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
-    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-    btScalar enter = 0.0f;
-    if (btRayAabb2(from, q.m_rayDirectionInverse, q.m_signs, bounds, enter, 0.0f, q.m_lambda_max))
-      q.test(co);
+  if (w.raySolids.size() <= WorldImpl::kFlatRaySolids) {
+    for (const btCollisionObject* co : w.raySolids) {
+      const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
+      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      btScalar enter = 0.0f;
+      if (btRayAabb2(from, q.m_rayDirectionInverse, q.m_signs, bounds, enter, 0.0f, q.m_lambda_max))
+        q.test(co);
+    }
+  } else {
+    w.world->getBroadphase()->rayTest(from, bt(origin + dir * length), q);
   }
   if (!q.object) return false;
   ColliderRec* rec = w.recOf(q.object, q.child);
