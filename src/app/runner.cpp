@@ -86,7 +86,7 @@ bool Session::init(const Options& o, std::string& error) {
   for (const content::LevelData& data : levels_) {
     if (data.file.empty()) continue;
     Scene scratch(*engine_, "check", sceneOfLevel(data.level));
-    if (!content::buildLevel(scratch, data, error)) return false;
+    if (!content::buildLevel(scratch, data, error, /*withNavigation=*/false)) return false;
     content::Route route;
     if (!content::planRoute(scratch, data, route, error)) return false;
     auto problems = content::checkLevelScene(scratch);

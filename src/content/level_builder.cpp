@@ -22,7 +22,7 @@ void buildActors(const BuildKit& kit, ActorStage stage, ActorContext& context) {
   }
 }
 
-bool buildLevel(Scene& scene, const LevelData& level, std::string& error) {
+bool buildLevel(Scene& scene, const LevelData& level, std::string& error, bool withNavigation) {
   try {
     PhysicsWorld::of(scene);
     BuildKit kit{scene, TrackNetwork::of(scene), level};
@@ -49,7 +49,7 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error) {
     buildActors(kit, ActorStage::Passengers, context);
     wireRace(kit);
     // The navigation mesh of the walkable surfaces, ready before the first step.
-    Navigation::of(scene).build();
+    if (withNavigation) Navigation::of(scene).build();
   } catch (const BuildError& e) {
     error = e.message;
     return false;

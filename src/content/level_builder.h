@@ -23,6 +23,9 @@ inline constexpr const char* kIntroCameraPath = "IntroCamera";
 // Builds the level into an empty scene. Returns false with one error naming
 // the file, the field and what was expected when the data cannot be built
 // (a distance off its track, a branch that does not start at its junction).
-bool buildLevel(Scene& scene, const LevelData& level, std::string& error);
+// A scene built only to be checked and thrown away can leave out the
+// walkers' navigation mesh, which nothing checks.
+bool buildLevel(Scene& scene, const LevelData& level, std::string& error,
+                bool withNavigation = true);
 
 }  // namespace cl::content

@@ -68,7 +68,10 @@ void WorldImpl::removeBody(BodyRec* b) {
 }
 
 void WorldImpl::takeOut(BodyRec& b) {
-  if (b.rb && b.inWorld) world->removeRigidBody(b.rb.get());
+  if (b.rb && b.inWorld) {
+    world->removeRigidBody(b.rb.get());
+    raySolidsDirty = true;
+  }
   b.inWorld = false;
 }
 
@@ -139,8 +142,15 @@ void WorldImpl::rebuildBody(BodyRec& b) {
     rb.setCcdMotionThreshold(0.0f);
   }
   const int group = b.solids.empty() ? 0 : (b.kinematic ? kKinematicSolid : kDynamicSolid);
-  world->addRigidBody(&rb, group, maskFor(group));
-  b.inWorld = true;
+  // A kinematic body without solids meets nothing and nothing moves it: it
+  // stays out of Bullet's world (preSync works out its velocity), so the
+  // broadphase never tracks it.
+  b.outside = b.kinematic && b.solids.empty();
+  if (!b.outside) {
+    world->addRigidBody(&rb, group, maskFor(group));
+    raySolidsDirty = true;
+    b.inWorld = true;
+  }
   if (!rc.useGravity) rb.setGravity(btVector3(0, 0, 0));
   if (!b.kinematic) {
     rb.setLinearVelocity(lin);

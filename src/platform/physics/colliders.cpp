@@ -42,6 +42,7 @@ void WorldImpl::removeCollider(ColliderRec* rec) {
 void WorldImpl::detachCollider(ColliderRec& c) {
   if (c.standalone) {
     if (c.inWorld) world->removeCollisionObject(c.standalone.get());
+    raySolidsDirty = true;
     c.standalone.reset();
     c.inWorld = false;
     const size_t slot = c.standaloneSlot;
@@ -163,6 +164,7 @@ void WorldImpl::placeCollider(ColliderRec& c) {
   co->setInterpolationWorldTransform(t);
   c.lastWorld = t;
   world->addCollisionObject(co.get(), group, maskFor(group));
+  raySolidsDirty = true;
   co->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c.group = group;
   c.standalone = std::move(co);

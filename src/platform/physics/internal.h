@@ -9,6 +9,7 @@
 #error "The physics layer needs Bullet (Debian package libbullet-dev, pkg-config name bullet)."
 #endif
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -152,6 +153,7 @@ struct BodyRec {
   size_t slot = 0;
   bool rebuild = true;
   bool inWorld = false;
+  bool outside = false;  // kept out of Bullet's world (kinematic, no solids)
   bool kinematic = false;
   bool builtGravity = true;
   float builtMass = 0.0f, builtDrag = 0.0f, builtAngularDrag = 0.0f;
@@ -206,6 +208,7 @@ struct WorldImpl {
   PhysicsWorld* owner;
   // Declared in construction order; destroyed in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -216,6 +219,11 @@ struct WorldImpl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<WheelRec>> wheels;
   std::vector<ColliderRec*> standalone;  // static colliders and triggers
+  // The solid objects in the world, in the world's order: what a ray can
+  // hit (rays.cpp). Remade after objects join or leave the world.
+  std::vector<const btCollisionObject*> raySolids;
+  static constexpr size_t kFlatRaySolids = 64;
+  bool raySolidsDirty = true;
   uint32_t nextId = 1;
   bool structureDirty = false;
   uint64_t steps = 0;
@@ -282,6 +290,7 @@ struct WorldImpl {
   void applyStructure();
   void preSync(float dt);
   void postSync();
+  void collectRaySolids();
   uint64_t hash() const;
 
   // Events (events.cpp).

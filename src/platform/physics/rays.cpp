@@ -165,6 +165,17 @@ void Query::take(const btCollisionObject* co, int i, float t, const btVector3& n
 }
 
 }  // namespace rays
+
+void WorldImpl::collectRaySolids() {
+  raySolidsDirty = false;
+  raySolids.clear();
+  const btCollisionObjectArray& all = world->getCollisionObjectArray();
+  for (int i = 0; i < all.size(); ++i) {
+    const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+    if (proxy && (proxy->m_collisionFilterGroup & kSolidGroups)) raySolids.push_back(all[i]);
+  }
+}
+
 }  // namespace physics_detail
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -176,9 +187,22 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
   const float length = std::min(maxDistance, 1e6f);
   btVector3 from = bt(origin);
-  btVector3 to = bt(origin + dir * length);
   rays::Query q(from, bt(dir), length, nullptr);
-  w.world->getBroadphase()->rayTest(from, to, q);
+  // When the solids are few (among many triggers), test each one's
+  // broadphase box, the very box the broadphase tree would test, instead of
+  // walking the whole tree; in a crowded world the tree is quicker.
+  if (w.raySolidsDirty) w.collectRaySolids();
+  if (w.raySolids.size() <= WorldImpl::kFlatRaySolids) {
+    for (const btCollisionObject* co : w.raySolids) {
+      const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
+      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+      btScalar enter = 0.0f;
+      if (btRayAabb2(from, q.m_rayDirectionInverse, q.m_signs, bounds, enter, 0.0f, q.m_lambda_max))
+        q.test(co);
+    }
+  } else {
+    w.world->getBroadphase()->rayTest(from, bt(origin + dir * length), q);
+  }
   if (!q.object) return false;
   ColliderRec* rec = w.recOf(q.object, q.child);
   hit.object = rec ? rec->object : nullptr;

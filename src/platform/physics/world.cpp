@@ -11,7 +11,17 @@ namespace physics_detail {
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  // Spheres against boxes (walkers in zones, markers) solved in closed form
+  // instead of by the general convex pair test and its penetration search.
+  sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  boxSphere->m_swapped = true;
+  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                          sphereBox.get());
+  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                          boxSphere.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase->m_deferedcollide = true;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                     solver.get(), config.get());
@@ -107,6 +117,8 @@ void WorldImpl::preSync(float dt) {
     btTransform t = toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.com));
     if (b.kinematic) {
       rb.setWorldTransform(t);
+      // What Bullet's step does for the kinematic bodies in its world.
+      if (b.outside) rb.saveKinematicState(dt);
     } else {
       if (!(p == b.lastWritten)) {
         // Moved by the game since the last step: teleport there.
