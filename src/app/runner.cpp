@@ -154,6 +154,15 @@ bool Session::init(const Options& o, std::string& error) {
   return true;
 }
 
+bool Session::step(double start) {
+  const double runTime = engine_->clock().realTime - start;
+  if (finished(runTime)) return false;
+  beforeFrame(runTime);
+  engine_->frame();
+  afterFrame(engine_->clock().realTime - start);
+  return true;
+}
+
 void Session::beforeFrame(double runTime) {
   while (nextInput_ < replay_.size() && replay_[nextInput_].seconds <= runTime + 1e-6) {
     std::string error;
@@ -362,12 +371,7 @@ int runHeadless(const Options& options) {
   Engine& engine = session.engine();
   engine.scenes().setWaitForBackgroundLoads(true);
   const double start = engine.clock().realTime;
-  for (;;) {
-    double runTime = engine.clock().realTime - start;
-    if (session.finished(runTime)) break;
-    session.beforeFrame(runTime);
-    engine.frame();
-    session.afterFrame(engine.clock().realTime - start);
+  while (session.step(start)) {
   }
   session.printSummary();
   if (!session.finish(engine.clock().realTime - start, error)) {

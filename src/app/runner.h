@@ -31,6 +31,10 @@ class Session {
   bool init(const Options& options, std::string& error);
   Engine& engine() { return *engine_; }
 
+  // One headless frame of a run that began when the clock's real time was
+  // `start`: inputs, the frame, then what follows it. False, with nothing
+  // done, once the run has finished.
+  bool step(double start = 0);
   // Around every frame: `runTime` is the unscaled time since the run began.
   void beforeFrame(double runTime);
   // A window's player acts on the widgets and keys directly: record that.

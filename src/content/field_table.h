@@ -174,6 +174,24 @@ Field pointField(std::string name, Vec3 S::*m, std::string description) {
   return f;
 }
 
+// A shape's "size" along x, y and z, from 0 to 10000.
+template <class S>
+Field sizeField(Vec3 S::*m) {
+  Field f = pointField("size", m, "size along x, y and z");
+  f.min = 0;
+  f.max = 10000;
+  return f;
+}
+
+// A shape's "rotation": Euler angles in degrees, from -360 to 360.
+template <class S>
+Field rotationField(Vec3 S::*m) {
+  Field f = pointField("rotation", m, "Euler angles in degrees");
+  f.min = -360;
+  f.max = 360;
+  return f;
+}
+
 template <class S>
 Field colorField(std::string name, Color S::*m, std::string description) {
   Field f;

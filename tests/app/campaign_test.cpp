@@ -30,10 +30,7 @@ TEST(Campaign, FromAnEmptyStoreCompletesLevel1AndComesBackWithLevel2sPanelOpen) 
   Engine& engine = session.engine();
   engine.scenes().setWaitForBackgroundLoads(true);
   bool playedLevel1 = false;
-  while (!session.finished(engine.clock().realTime)) {
-    session.beforeFrame(engine.clock().realTime);
-    engine.frame();
-    session.afterFrame(engine.clock().realTime);
+  while (session.step()) {
     playedLevel1 = playedLevel1 || engine.scenes().currentIndex() == 2;
   }
   EXPECT_TRUE(playedLevel1);

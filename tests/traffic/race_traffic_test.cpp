@@ -38,12 +38,7 @@ TEST(RaceTraffic, LevelSixteensTrafficMovesAndTheAutopilotStillWins) {
   std::vector<int> firstWaypoint;
   size_t carsMovedOn = 0;
   const double start = engine.clock().realTime;
-  for (;;) {
-    const double runTime = engine.clock().realTime - start;
-    if (session.finished(runTime)) break;
-    session.beforeFrame(runTime);
-    engine.frame();
-    session.afterFrame(engine.clock().realTime - start);
+  while (session.step(start)) {
     Scene* s = engine.scene();
     if (!s || engine.scenes().currentIndex() != 17) continue;
     failed = failed || TrafficCarCollision::MissionFailedBool;

@@ -52,12 +52,7 @@ RaceRun driveRace(int level, const fs::path& dataDir) {
   float finishReach = 0;
   double lastToGo[2] = {0, 0}, lastAt[2] = {-1, -1};
   const double start = engine.clock().realTime;
-  for (;;) {
-    const double runTime = engine.clock().realTime - start;
-    if (session.finished(runTime)) break;
-    session.beforeFrame(runTime);
-    engine.frame();
-    session.afterFrame(engine.clock().realTime - start);
+  while (session.step(start)) {
     Scene* s = engine.scene();
     if (!s || engine.scenes().currentIndex() != level + 1) continue;
     if (s != seen) {
@@ -156,12 +151,7 @@ struct Replayed : ::testing::Test {
     // Every call the level makes is counted, whatever service a run installs.
     engine.setAds(std::make_unique<RecordingAdService>());
     const double start = engine.clock().realTime;
-    for (;;) {
-      const double runTime = engine.clock().realTime - start;
-      if (session.finished(runTime)) break;
-      session.beforeFrame(runTime);
-      engine.frame();
-      session.afterFrame(engine.clock().realTime - start);
+    while (session.step(start)) {
       Scene* s = engine.scene();
       if (s && engine.scenes().currentIndex() == level + 1) each(engine, *s);
     }

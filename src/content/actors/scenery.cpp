@@ -22,12 +22,6 @@ void build(ActorContext& c, const SceneryShape& s) {
 }  // namespace
 
 ActorKind sceneryKind() {
-  Field size = pointField("size", &SceneryShape::size, "size along x, y and z");
-  size.min = 0;
-  size.max = 10000;
-  Field rotation = pointField("rotation", &SceneryShape::rotation, "Euler angles in degrees");
-  rotation.min = -360;
-  rotation.max = 360;
   return actorKind<SceneryShape, build>(
       "scenery", "A shape of the scenery: a box, cylinder, sphere or plane.", ActorStage::Scenery,
       1000,
@@ -36,7 +30,8 @@ ActorKind sceneryKind() {
            .need(),
        withDefault(textField("name", &SceneryShape::name, "the object's name"), "Scenery"),
        pointField("position", &SceneryShape::position, "where its centre is").need(),
-       withDefault(size, Vec3{1, 1, 1}), withDefault(rotation, Vec3{}),
+       withDefault(sizeField(&SceneryShape::size), Vec3{1, 1, 1}),
+       withDefault(rotationField(&SceneryShape::rotation), Vec3{}),
        withDefault(colorField("color", &SceneryShape::color, "its colour"),
                    Color{0.6f, 0.6f, 0.6f, 1})});
 }

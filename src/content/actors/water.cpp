@@ -27,18 +27,13 @@ void build(ActorContext& c, const Water& w) {
 }  // namespace
 
 ActorKind waterKind() {
-  Field size = pointField("size", &Water::size, "size along x, y and z");
-  size.min = 0;
-  size.max = 10000;
-  Field rotation = pointField("rotation", &Water::rotation, "Euler angles in degrees");
-  rotation.min = -360;
-  rotation.max = 360;
   return actorKind<Water, build>(
       "water", "A river or waterfall whose water scrolls on the game clock.", ActorStage::Scenery,
       64,
       {withDefault(textField("name", &Water::name, "the object's name"), "Water"),
        pointField("position", &Water::position, "where its centre is").need(),
-       withDefault(size, Vec3{20, 0.1f, 100}), withDefault(rotation, Vec3{}),
+       withDefault(sizeField(&Water::size), Vec3{20, 0.1f, 100}),
+       withDefault(rotationField(&Water::rotation), Vec3{}),
        withDefault(numberField("horizontal", &Water::horizontal, -10, 10,
                                "scroll speed across, texture widths per second"),
                    0.25),
