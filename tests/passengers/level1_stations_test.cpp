@@ -1,6 +1,7 @@
 // Level 1 end to end with the autopilot: the start station's passengers
-// board and sit, the intermediate station's alight and board, and at the
-// final station 12 passengers alight and reach the ends of their routes.
+// board and sit, the intermediate station's alight and both of its boarding
+// groups board, and at the final station 12 passengers alight and reach the
+// ends of their routes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -56,7 +57,7 @@ TEST(Level1Stations, PassengersBoardAtTheStartAndTwelveAlightAtTheEnd) {
   std::string error;
   ASSERT_TRUE(session.init(o, error)) << error;
   Engine& engine = session.engine();
-  GroupTally start, enter, exit0, exit;
+  GroupTally start, enter, again, exit0, exit;
   bool seatedBeforeLeaving = false;
   for (int frame = 0; frame < 60 * 400; ++frame) {
     const double runTime = engine.clock().realTime;
@@ -71,8 +72,8 @@ TEST(Level1Stations, PassengersBoardAtTheStartAndTwelveAlightAtTheEnd) {
     if (Object* panel = scene->find("Canvas/PanelRaceBtnsPanel"); panel && !seatedBeforeLeaving)
       seatedBeforeLeaving = s.walkers > 0 && s.done == s.walkers;
     for (auto [group, out] :
-         {std::pair{"PassangerEnter", &enter}, std::pair{"PassangerExit0", &exit0},
-          std::pair{"PassangerExit", &exit}}) {
+         {std::pair{"PassangerEnter", &enter}, std::pair{"PassangerEnterAgian0", &again},
+          std::pair{"PassangerExit0", &exit0}, std::pair{"PassangerExit", &exit}}) {
       GroupTally t = tally(*scene, group);
       if (t.walkers && t.done >= out->done) *out = t;
     }
@@ -83,6 +84,8 @@ TEST(Level1Stations, PassengersBoardAtTheStartAndTwelveAlightAtTheEnd) {
   EXPECT_TRUE(seatedBeforeLeaving);
   EXPECT_EQ(enter.done, enter.walkers);
   EXPECT_GT(enter.walkers, 0);
+  EXPECT_EQ(again.walkers, 2);
+  EXPECT_EQ(again.done, 2);
   EXPECT_EQ(exit0.done, exit0.walkers);
   EXPECT_EQ(exit.walkers, 12);
   EXPECT_EQ(exit.done, 12);
