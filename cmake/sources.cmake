@@ -53,6 +53,7 @@ set(CL_SOURCES
   src/content/road_car.cpp
   src/content/route.cpp
   src/content/route_map.cpp
+  src/content/single_track_wiring.cpp
   src/content/track_builder.cpp
   src/content/traffic_wiring.cpp
   src/content/train_rig.cpp
@@ -163,6 +164,7 @@ set(CL_SOURCES
   src/train/train_ai_controllerzz.cpp
   src/train/train_collision_script.cpp
   src/train/train_collision_script2.cpp
+  src/train/track_change_switch.cpp
   src/train/train_move.cpp
 )
 

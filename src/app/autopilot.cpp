@@ -112,6 +112,20 @@ void Autopilot::attach() {
       stops_.push_back(route_.coordinate({net.find(st.track), st.at}));
 }
 
+// The single-track section's buttons: each junction they switch is on the
+// route, so press every one as soon as it shows (pressed, it hides).
+void Autopilot::pressTrackChangeButtons(double runTime) {
+  if (shown(hud::TrackChangeRightButton))
+    input(InputAction::Click, hud::TrackChangeRightButton, runTime);
+  Scene* s = engine_.scene();
+  Object* buttons = s ? s->findAny(hud::TrackChangeButtons) : nullptr;
+  if (!buttons) return;
+  for (Object* b : buttons->children())
+    if (b->shownInHierarchy())
+      input(InputAction::Click, (std::string(hud::TrackChangeButtons) + "/" + b->name()).c_str(),
+            runTime);
+}
+
 void Autopilot::step(double runTime) {
   Scene* s = engine_.scene();
   if (s != scene_) attach();
@@ -143,6 +157,7 @@ void Autopilot::step(double runTime) {
       break;
     }
     if (!lit) switched_ = false;
+    pressTrackChangeButtons(runTime);
   }
 
   if (shown(hud::CompletePanel)) {

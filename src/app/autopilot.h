@@ -31,6 +31,7 @@ class Autopilot {
  private:
   enum class Phase { Boarding, Driving, Braking, AtStation, Finished };
   void attach();
+  void pressTrackChangeButtons(double runTime);
   void input(InputAction action, const char* path, double runTime, float value = 0);
   bool shown(const char* path) const;
   bool introRunning(double runTime);

@@ -23,6 +23,10 @@ inline constexpr const char* SpeedGauge = "Canvas/PanelRaceBtnsPanel/SpeedGauge"
 inline constexpr const char* Distance = "Canvas/PanelRaceBtnsPanel/Distance";  // "12"
 inline constexpr const char* DistanceBar = "Canvas/PanelRaceBtnsPanel/DistanceBar";
 inline constexpr const char* Pause = "Canvas/PanelRaceBtnsPanel/Pause";
+// The single-track section's buttons (levels with a "CollScript2" zone): the
+// one a "TrackChange" zone shows, and ButtonN, one per "TrackChnage1" zone.
+inline constexpr const char* TrackChangeRightButton = "Canvas/PanelRaceBtnsPanel/TrackChangeRight";
+inline constexpr const char* TrackChangeButtons = "Canvas/PanelRaceBtnsPanel/TrackChangeButtons";
 // Doors.
 inline constexpr const char* OpenDoor = "Canvas/OpenDoor";
 inline constexpr const char* CloseDoor = "Canvas/CloseDoor";

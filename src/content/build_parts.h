@@ -61,6 +61,9 @@ struct HudCanvas {
   Button *mapHide = nullptr, *plainMap = nullptr, *routeMap = nullptr;
 };
 HudCanvas buildHudCanvas(Scene& scene);
+// A button of the level's canvas with its caption from the string table.
+Button& hudButton(Scene& scene, Object* parent, std::string name, const char* labelId, Vec2 anchor,
+                  Vec2 offset, Vec2 size);
 
 // The passenger train: engine, coaches, sounds, crash effect place and wreck.
 struct TrainRig {
@@ -104,6 +107,11 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
 // once the controllers are wired. Fails when a race level has no rival or
 // a station level has one.
 void wireRace(const BuildKit& kit);
+
+// The single-track section, in a level with a "CollScript2" zone: the
+// train's second handler and the track-change buttons of the junctions the
+// buttons switch. Nothing in other levels.
+void wireSingleTrack(const BuildKit& kit, const TrackParts& tracks, const HudCanvas& hud);
 
 // The crossing cars and deer set off by the train's handler, and the train
 // that each crossing car's accident replaces by its wreck.

@@ -146,13 +146,20 @@ Cameras buildCameras(const BuildKit& k, const TrainRig& train, const StationPart
   exitAnim.CamAnimExit = &exitShot;
   exitAnim.CamTarget2 = rig.exitShotCut;
 
-  // One stop camera per intermediate station, each looking at its platform.
+  // One stop camera per intermediate station, each looking at its platform
+  // from the platform's side of the line, so that the people getting off and
+  // on are not behind the train.
+  std::vector<bool> platformLeft;
+  for (const StationDef& st : k.level.stations)
+    if (st.role == StationRole::Intermediate) platformLeft.push_back(st.left);
   for (size_t i = 0; i < std::max<size_t>(1, stations.intermediates.size()); ++i) {
     std::string name = "ExitCamera" + std::to_string(i);
     Object& exit = camera(scene, name.c_str(), nullptr, kStopDepth, true);
     if (i < stations.intermediates.size()) {
-      Vec3 at = stations.intermediates[i].marker->position();
-      exit.setPosition(at + Vec3{-18, 9, -25});
+      const Object& marker = *stations.intermediates[i].marker;
+      const Vec3 at = marker.position();
+      const float side = i < platformLeft.size() && !platformLeft[i] ? 1.0f : -1.0f;
+      exit.setPosition(at + marker.rotation().levelled().rotate({side * 16, 7, -24}));
       exit.setRotation(Quat::lookRotation(at - exit.position()));
     }
     exit.hide();

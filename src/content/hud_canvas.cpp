@@ -195,6 +195,11 @@ void tutorialWidgets(Scene& scene, Object& canvas) {
 }
 }  // namespace
 
+Button& hudButton(Scene& scene, Object* parent, std::string name, const char* labelId, Vec2 anchor,
+                  Vec2 offset, Vec2 size) {
+  return button(scene, parent, std::move(name), caption(labelId), anchor, offset, size);
+}
+
 HudCanvas buildHudCanvas(Scene& scene) {
   HudCanvas h;
   Object& canvas = scene.create(hud::Canvas);

@@ -48,6 +48,7 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error, bool w
     wireCameras(kit, hud, train, stations, cameras);
     buildActors(kit, ActorStage::Passengers, context);
     wireRace(kit);
+    wireSingleTrack(kit, tracks, hud);
     // The navigation mesh of the walkable surfaces, ready before the first step.
     if (withNavigation) Navigation::of(scene).build();
   } catch (const BuildError& e) {

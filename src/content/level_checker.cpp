@@ -10,6 +10,7 @@
 #include "train/race_train_col.h"
 #include "train/train_ai_controllerzz.h"
 #include "train/train_collision_script.h"
+#include "train/train_collision_script2.h"
 #include "train/train_move.h"
 
 namespace cl::content {
@@ -127,12 +128,15 @@ std::vector<std::string> checkLevelScene(const Scene& scene) {
     need(n.set, std::string("reference ") + n.name + " is empty");
 
   // Zones present and the references their rules use.
-  int trackChanges = 0;
+  int trackChanges = 0, buttonZones = 0, singleTrackStarts = 0, rightButtonZones = 0;
   bool intermediate = false, missionFailed = false, speedLimit = false, busy = false,
        trainCol = false;
   for (Object* o : all) {
     const std::string& tag = o->tag();
     if (tag == tags::TrackChangeLeft || tag == tags::TrackChangeRight) ++trackChanges;
+    buttonZones += tag == tags::TrackChnage1;
+    rightButtonZones += tag == tags::TrackChange;
+    singleTrackStarts += tag == tags::CollScript2;
     intermediate = intermediate || tag == tags::StopPointMulti;
     missionFailed = missionFailed || tag == tags::MissionFailed;
     speedLimit = speedLimit || tag == tags::SpeedLimit;
@@ -164,6 +168,20 @@ std::vector<std::string> checkLevelScene(const Scene& scene) {
     need(handler->Metal_effectPrefab && handler->MetalEffectPos && handler->DupPlayerTrainPos &&
              handler->TrainManager,
          "a \"trainCol\" body needs the crash effect, its place, the wreck double and the train");
+  // The single-track section: its handler, and a button for each of its zones.
+  if (buttonZones || rightButtonZones) {
+    const TrainCollisionScript2* second = handler->CollisionScript2.get();
+    need(singleTrackStarts > 0 && second,
+         "a \"TrackChange\" or \"TrackChnage1\" zone needs a \"CollScript2\" zone before it");
+    if (second) {
+      need(static_cast<int>(second->TrackChangeButtons.size()) == buttonZones,
+           "the single-track handler has " + std::to_string(second->TrackChangeButtons.size()) +
+               " track-change buttons for " + std::to_string(buttonZones) +
+               " \"TrackChnage1\" zones");
+      need(!rightButtonZones || second->TrackChangeRightButton,
+           "a \"TrackChange\" zone needs a junction switched by \"TrackChange\"");
+    }
+  }
   checkRivalTrains(all, *gm, *handler, *move, need);
   return problems;
 }

@@ -44,6 +44,9 @@ struct JunctionDef {
   std::string branch;
   double branchStart = 0;
   bool left = true;  // the arrow and lever side
+  // "lever": the lever at the lit arrow; "TrackChange" or "TrackChnage1":
+  // the driving display's button that zone tag shows.
+  std::string switchedBy = "lever";
 };
 
 struct TrainDef {

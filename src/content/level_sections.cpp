@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/level_catalogue.h"
+#include "common/tags.h"
 #include "content/error_text.h"
 #include "content/level_file.h"
 
@@ -71,6 +72,7 @@ const Section& linkSection() {
 }
 
 const std::vector<std::string> kSides{"left", "right"};
+const std::vector<std::string> kSwitchedBy{"lever", tags::TrackChange, tags::TrackChnage1};
 
 const Section& junctionSection() {
   static const Section s{
@@ -93,7 +95,11 @@ const Section& junctionSection() {
                    0),
        withDefault(choiceField("side", &JunctionDef::left, kSides, {true, false},
                                "side of the arrow and the lever"),
-                   "left")},
+                   "left"),
+       withDefault(choiceField("switchedBy", &JunctionDef::switchedBy, kSwitchedBy, kSwitchedBy,
+                               "what switches it: the lever at the lit arrow, or the button a "
+                               "\"TrackChange\" zone or the next \"TrackChnage1\" zone shows"),
+                   "lever")},
       "",
       nullptr};
   return s;

@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownZoneTag",
                 replaced(kGood, "\"tag\": \"TrackChangeLeft\"", "\"tag\": \"Sparks\""),
                 "bad.json: actors[0].tag: expected \"SpeedLimit\", \"TrackBusy\", "
-                "\"TrackChangeLeft\", \"TrackChangeRight\", \"Deer\" or \"points\", got the text "
-                "\"Sparks\""},
+                "\"TrackChangeLeft\", \"TrackChangeRight\", \"Deer\", \"points\", \"CollScript2\", "
+                "\"TrackChange\" or \"TrackChnage1\", got the text \"Sparks\""},
         BadFile{"CoordinateOutOfBounds", replaced(kGood, "[0,0,1000]", "[0,0,100001]"),
                 "bad.json: tracks[0].points[2][2]: expected a point [x, y, z] with each part "
                 "from -100000 to 100000, got the number 100001"},

@@ -120,6 +120,23 @@ TEST_F(Level1Window, DrivingAndAtTheStation) {
   EXPECT_EQ(speed(), 0);
 }
 
+// The people at the stations, seen by the stations' cameras: stepping off
+// and walking to the open doors at Rydalmere, and the twelve leaving the
+// train at Dundas.
+TEST_F(Level1Window, PassengersAtTheStations) {
+  auto after = [&](double seconds) { driveUntil([] { return false; }, seconds); };
+  ASSERT_TRUE(driveUntil([&] { return shown("Passengers/PassangerExit0"); }, 600))
+      << "no intermediate stop";
+  after(5.0);
+  desktop::RgbaImage boarding = show("passengers", 1.0, false);
+  if (boarding.pixels.empty()) GTEST_SKIP() << "no OpenGL 3.3 context";
+  EXPECT_GT(colours(boarding), 20);
+  ASSERT_TRUE(driveUntil([&] { return shown("Passengers/PassangerExit"); }, 600))
+      << "no final stop";
+  after(1.5);
+  EXPECT_GT(colours(show("passengers-final", 1.0, false)), 20);
+}
+
 }  // namespace
 }  // namespace cl
 

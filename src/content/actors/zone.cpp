@@ -48,6 +48,14 @@ void build(ActorContext& c, const Zone& z) {
          "steel");
     part(scene, &sign, "Lamp", Shape::Box, {0, 4.2f, 0}, {0.8f, 0.8f, 0.3f}, {0.1f, 0.9f, 0.2f, 1},
          "lamp");
+  } else if (z.tag == tags::CollScript2 || z.tag == tags::TrackChange ||
+             z.tag == tags::TrackChnage1) {
+    // The single-track section's boards: blue and white, on the left.
+    const bool start = z.tag == tags::CollScript2;
+    part(scene, &o, "Post", Shape::Cylinder, {-3.4f, 1.4f, 0}, {0.15f, 2.8f, 0.15f},
+         {0.6f, 0.6f, 0.6f, 1}, "steel");
+    part(scene, &o, "Board", Shape::Box, {-3.4f, 3, 0}, {0.15f, 1, 1.4f},
+         start ? Color{0.1f, 0.3f, 0.8f, 1} : Color{0.95f, 0.95f, 0.95f, 1}, "sign");
   } else if (z.tag == tags::TrackBusy) {
     part(scene, &o, "Board", Shape::Box, {3.4f, 2.5f, 0}, {0.2f, 1.2f, 1.6f}, {1, 0.55f, 0.1f, 1},
          "sign");
@@ -58,12 +66,15 @@ void build(ActorContext& c, const Zone& z) {
 
 ActorKind zoneKind() {
   const std::vector<std::string> tagNames{
-      tags::SpeedLimit,       tags::TrackBusy, tags::TrackChangeLeft,
-      tags::TrackChangeRight, tags::Deer,      tags::Points};
+      tags::SpeedLimit,       tags::TrackBusy,   tags::TrackChangeLeft,
+      tags::TrackChangeRight, tags::Deer,        tags::Points,
+      tags::CollScript2,      tags::TrackChange, tags::TrackChnage1};
   return actorKind<Zone, build>(
       "zone",
       "A trigger zone beside the track; its tag is the event the train meets. A "
-      "\"TrackChangeLeft\" or \"TrackChangeRight\" zone comes before each junction, in order.",
+      "\"TrackChangeLeft\" or \"TrackChangeRight\" zone comes before each lever junction, in "
+      "order. A \"CollScript2\" zone starts the single-track section, where a \"TrackChange\" "
+      "zone and each \"TrackChnage1\" zone show the button of a junction switched by it.",
       ActorStage::Line, 500,
       {choiceField("tag", &Zone::tag, tagNames, tagNames, "the event the zone raises").need(),
        textField("track", &Zone::track, "the track the zone is on").need().naming(NameOf::Track),
