@@ -134,7 +134,7 @@ TEST_P(StationLevelBuggy, DrivesOverItsPlatformToItsPointInItsNewPaint) {
   EXPECT_EQ(body->get<Renderer>()->material.name, body->get<CarBuggyTexChange>()->PassCar2.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StationLevelBuggy, ::testing::Values(1, 16),
+INSTANTIATE_TEST_SUITE_P(Levels, StationLevelBuggy, ::testing::Values(1, 2, 3, 7, 9, 12, 15, 16),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(StationProps, LevelOneWiresItsJeepAndRollsItsWagonForOneAndAHalfSeconds) {

@@ -1,4 +1,4 @@
-// Station levels 9 to 15 driven whole by the autopilot: each is completed
+// Station levels 2 to 15 driven whole by the autopilot: each is completed
 // with its twelve passengers delivered at the final station, every junction
 // on the way is taken, and every hazard the level places along the line is
 // set off on the way and got past: the crossing cars, the deer, the train on
@@ -82,6 +82,13 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {2, {0, 0, 0, 0}},   // straight on, two quiet crossings
+    {3, {1, 2, 2, 0}},   // right junction; cars at Hume Road, deer before Villawood
+    {4, {1, 0, 0, 0}},   // left junction; the road loop's cars wait at their barriers
+    {5, {0, 0, 2, 1}},   // straight on; deer, the train on the down line
+    {6, {1, 2, 0, 0}},   // right junction; cars at King Georges Road
+    {7, {1, 0, 2, 0}},   // left junction; deer on the long curve, in fog
+    {8, {1, 0, 0, 0}},   // right junction; the service yard's buggy
     {9, {0, 2, 0, 0}},   // straight on; crossing cars at Market Street
     {10, {1, 0, 2, 0}},  // right junction; two deer past the curve
     {11, {1, 0, 0, 0}},  // left junction; the road loop's cars wait at their barriers
@@ -91,24 +98,24 @@ const Case kCases[] = {
     {15, {2, 2, 0, 0}},  // left, then right; crossing cars on the last stretch
 };
 
-struct LaterStationLevel : ::testing::TestWithParam<Case> {
+struct StationLevel : ::testing::TestWithParam<Case> {
   fs::path dir;
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("cl-levels9to15-" + std::to_string(getpid()) + "-" + std::to_string(GetParam().level));
+          ("cl-station-level-" + std::to_string(getpid()) + "-" + std::to_string(GetParam().level));
     fs::remove_all(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 };
 
-TEST_P(LaterStationLevel, TheAutopilotCompletesItPastEveryHazardOnTheWay) {
+TEST_P(StationLevel, TheAutopilotCompletesItPastEveryHazardOnTheWay) {
   LevelRun run = drive(GetParam().level, dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.delivered, 12);
   EXPECT_EQ(run.seen, GetParam().along);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels9To15, LaterStationLevel, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Levels, StationLevel, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return "Level" + std::to_string(i.param.level);
                          });
