@@ -243,14 +243,15 @@ void Session::observe() {
     if (open != doorsOpen_) say(open ? "doors open" : "doors closed");
     doorsOpen_ = open;
   }
-  for (size_t k = 0; k < gm->TrackChangeObject.size(); ++k) {
-    Object* j = gm->TrackChangeObject[k].get();
-    TrackJunction* tj = j ? j->get<TrackJunction>() : nullptr;
-    bool branch = tj && tj->toBranch();
+  // Every junction, whether the lever or a track-change button switches it.
+  size_t k = 0;
+  for (const TrackJunction* tj : s->componentsOf<TrackJunction>()) {
+    const bool branch = tj->toBranch();
     if (junctions_.size() <= k) junctions_.push_back(false);
     if (branch != junctions_[k])
-      say("junction " + j->name() + (branch ? " switched to the branch" : " switched straight"));
-    junctions_[k] = branch;
+      say("junction " + tj->object().name() +
+          (branch ? " switched to the branch" : " switched straight"));
+    junctions_[k++] = branch;
   }
   if (Object* cross = h ? h->StationCrossUI.get() : nullptr) {
     if (cross->shownInHierarchy() && !crossed_) say("ran past the station");

@@ -94,7 +94,7 @@ const Case kCases[] = {
     {11, {1, 0, 0, 0}},  // left junction; the road loop's cars wait at their barriers
     {12, {0, 0, 0, 1}},  // straight on; the train on the down line
     {13, {0, 0, 0, 0}},  // straight on, up to the ridge
-    {14, {1, 0, 2, 0}},  // right junction; two deer
+    {14, {1, 0, 2, 0}},  // single track: the button's junction; two deer
     {15, {2, 2, 0, 0}},  // left, then right; crossing cars on the last stretch
 };
 
