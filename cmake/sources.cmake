@@ -110,6 +110,7 @@ set(CL_SOURCES
   src/passengers/passanger_buggy1_move.cpp
   src/passengers/route_anchor.cpp
   src/passengers/wagon_anim.cpp
+  src/passengers/waypoint_markers.cpp
   # src/platform/
   src/platform/advertising.cpp
   src/platform/advertising_config.cpp

@@ -1,6 +1,7 @@
 #include "passengers/alighting_walker.h"
 
 #include "common/motion.h"
+#include "passengers/waypoint_markers.h"
 #include "platform/engine.h"
 
 namespace cl {
@@ -74,6 +75,17 @@ void AlightingWalker::onFrame() {
     default:
       break;
   }
+}
+
+void AlightingWalker::onEnable() {
+  WaypointMarkers::of(scene()).addWalker(*this, tag_);
+  listed_ = true;
+}
+
+void AlightingWalker::onDisable() {
+  if (!listed_) return;
+  listed_ = false;
+  if (auto* m = scene().system<WaypointMarkers>()) m->removeWalker(*this);
 }
 
 }  // namespace cl

@@ -29,6 +29,9 @@ class AlightingWalker : public Component {
   void onCreate() override;
   void onStart() override;
   void onFrame() override;
+  // Shown, it is one of the walkers the scene's waypoint markers meet.
+  void onEnable() override;
+  void onDisable() override;
 
  protected:
   explicit AlightingWalker(const char* tag) : tag_(tag) {}
@@ -38,7 +41,8 @@ class AlightingWalker : public Component {
   Ref<Object> _me;
   Ref<Animator> anim;
   PlayAnim CurrentState = SitAnim;
-  int params_[4] = {-1, -1, -1, -1};  // "Idle", "Walk", "ExitToStand", "Sit"
+  int params_[4] = {-1, -1, -1, -1};
+  bool listed_ = false;  // "Idle", "Walk", "ExitToStand", "Sit"
 };
 
 class Character1Exit final : public AlightingWalker {

@@ -1,6 +1,7 @@
 #include "passengers/boarding_walker.h"
 
 #include "common/motion.h"
+#include "passengers/waypoint_markers.h"
 #include "platform/engine.h"
 
 namespace cl {
@@ -84,6 +85,17 @@ void BoardingWalker::onFrame() {
     default:
       break;
   }
+}
+
+void BoardingWalker::onEnable() {
+  WaypointMarkers::of(scene()).addWalker(*this, family_.tag);
+  listed_ = true;
+}
+
+void BoardingWalker::onDisable() {
+  if (!listed_) return;
+  listed_ = false;
+  if (auto* m = scene().system<WaypointMarkers>()) m->removeWalker(*this);
 }
 
 }  // namespace cl

@@ -33,6 +33,9 @@ class BoardingWalker : public Component {
 
   void onStart() override;
   void onFrame() override;
+  // Shown, it is one of the walkers the scene's waypoint markers meet.
+  void onEnable() override;
+  void onDisable() override;
 
  protected:
   explicit BoardingWalker(const BoardingFamily& family) : family_(family) {}
@@ -42,7 +45,8 @@ class BoardingWalker : public Component {
   Ref<Object> _me;
   Ref<Animator> anim;
   PlayAnim CurrentState = IdleAnim;
-  int params_[4] = {-1, -1, -1, -1};  // "Idle", "Walk", "ChangetoSit", "Sit"
+  int params_[4] = {-1, -1, -1, -1};
+  bool listed_ = false;  // "Idle", "Walk", "ChangetoSit", "Sit"
 };
 
 extern const BoardingFamily kBoardingFamily1, kBoardingFamily2, kBoardingFamily3, kBoardingFamily4;
