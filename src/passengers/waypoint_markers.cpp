@@ -150,11 +150,42 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     if (walkersOfFamily_[static_cast<size_t>(m.family)] == 0) continue;
     const WaypointMarker& k = *m.marker;
     const Object& o = k.object();
-    const Vec3 scale = o.lossyScale();
+    // Where the marker's centre about is, from its parent's pose and its
+    // place there, with room for the rounding of the exact placing: walkers
+    // clearly out of reach of it need neither, and the marker's own pose is
+    // not worked out at all when every walker is (most of them, most of the
+    // time: the others of its family are at other coaches or seated).
+    const Object* parent = o.parent();
+    const Vec3 parentScale = parent ? parent->lossyScale() : Vec3::one();
+    const Vec3 scale = parentScale.scaled(o.localScale());
     const float radius = builtRadius(k.radius, scale);
-    const Vec3 at = placedCentre(o, k.center.scaled(scale));
+    const Vec3 offset = k.center.scaled(scale);
+    Vec3 about = o.localPosition().scaled(parentScale);
+    float spare = 0.0f;
+    if (o.localRotation() == Quat::identity())
+      about = about + offset;
+    else
+      spare = length(offset);
+    Vec3 base;
+    if (parent) {
+      base = parent->position();
+      about = base + parent->rotation().rotate(about);
+    }
+    spare += 0.01f + 1e-5f * (std::fabs(base.x) + std::fabs(base.y) + std::fabs(base.z) +
+                              std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z));
+    bool placed = false;
+    Vec3 at;
     for (const WalkerRec& w : walkers_) {
       if (!w.live || w.family != m.family) continue;
+      if (!w.swept) {
+        const Vec3 d = about - w.at;
+        const float near = radius + w.radius + spare;
+        if (d.dot(d) > near * near) continue;
+      }
+      if (!placed) {
+        at = placedCentre(o, offset);
+        placed = true;
+      }
       const float reach = radius + w.radius;
       const bool overlaps = !(length(at - w.at) > reach);
       if (!overlaps && !(w.swept && pathMeets(w.from, w.at, at, reach))) continue;
