@@ -5,6 +5,7 @@
 // their marker; one walker and one marker implementation serve them all.
 #pragma once
 
+#include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -38,11 +39,11 @@ class AlightingWalker : public Component {
 
  private:
   const char* tag_;
-  Ref<Object> _me;
   Ref<Animator> anim;
   PlayAnim CurrentState = SitAnim;
   int params_[4] = {-1, -1, -1, -1};
-  bool listed_ = false;  // "Idle", "Walk", "ExitToStand", "Sit"
+  bool listed_ = false;
+  WalkMemo memo_;  // "Idle", "Walk", "ExitToStand", "Sit"
 };
 
 class Character1Exit final : public AlightingWalker {
