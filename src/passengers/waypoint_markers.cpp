@@ -149,6 +149,7 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
   for (const MarkerRec& m : markers_) {
     if (walkersOfFamily_[static_cast<size_t>(m.family)] == 0) continue;
     const WaypointMarker& k = *m.marker;
+    if (!(k.radius > 0.0f)) continue;  // counts on its collider's events only
     const Object& o = k.object();
     // Where the marker's centre about is, from its parent's pose and its
     // place there, with room for the rounding of the exact placing: walkers
@@ -209,7 +210,6 @@ void WaypointMarkers::deliverPhysicsEvents() {
 }
 
 void WaypointMarker::onEnable() {
-  if (radius <= 0.0f) return;
   WaypointMarkers::of(scene()).addMarker(*this);
   listed_ = true;
 }
