@@ -80,6 +80,8 @@ int WaypointMarkers::familyOf(const char* tag) {
     if (families_[i] == tag || std::strcmp(families_[i], tag) == 0) return static_cast<int>(i);
   families_.push_back(tag);
   walkersOfFamily_.push_back(0);
+  familyStart_.push_back(0);
+  familyEnd_.push_back(0);
   return static_cast<int>(families_.size() - 1);
 }
 
@@ -99,20 +101,15 @@ void WaypointMarkers::addWalker(Component& walker, const char* familyTag) {
   Object& o = walker.object();
   auto* sphere = o.get<SphereCollider>();
   if (!sphere || !sphere->isTrigger || !onBody(o)) return;
-  const Vec3 scale = o.lossyScale();
-  walkers_.push_back({&walker,
-                      &o,
-                      sphere,
-                      nextId_++,
-                      familyOf(familyTag),
-                      scale,
-                      0.0f,
-                      {},
-                      {},
-                      {},
-                      false,
-                      false,
-                      false});
+  WalkerRec w{};
+  w.walker = &walker;
+  w.object = &o;
+  w.sphere = sphere;
+  w.id = nextId_++;
+  w.family = familyOf(familyTag);
+  w.scale = o.lossyScale();
+  walkers_.push_back(w);
+  byFamily_.resize(walkers_.size());
 }
 
 void WaypointMarkers::removeWalker(Component& walker) {
@@ -128,7 +125,6 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
   entries_.clear();
   std::fill(walkersOfFamily_.begin(), walkersOfFamily_.end(), 0);
   for (WalkerRec& w : walkers_) {
-    // In the world only while its sphere is.
     // In the world only while its sphere is; one that comes back is a new
     // member there, with pairs of its own.
     w.live = w.sphere->isActiveAndEnabled() && w.sphere->isTrigger;
@@ -146,8 +142,18 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     w.placed = true;
     ++walkersOfFamily_[static_cast<size_t>(w.family)];
   }
+  // The live walkers by family: those of family f at byFamily_[familyStart_[f]]
+  // up to familyEnd_[f].
+  uint32_t start = 0;
+  for (size_t f = 0; f < walkersOfFamily_.size(); ++f) {
+    familyStart_[f] = familyEnd_[f] = start;
+    start += static_cast<uint32_t>(walkersOfFamily_[f]);
+  }
+  for (uint32_t i = 0; i < walkers_.size(); ++i)
+    if (walkers_[i].live) byFamily_[familyEnd_[static_cast<size_t>(walkers_[i].family)]++] = i;
   for (const MarkerRec& m : markers_) {
-    if (walkersOfFamily_[static_cast<size_t>(m.family)] == 0) continue;
+    const size_t family = static_cast<size_t>(m.family);
+    if (walkersOfFamily_[family] == 0) continue;
     const WaypointMarker& k = *m.marker;
     if (!(k.radius > 0.0f)) continue;  // counts on its collider's events only
     const Object& o = k.object();
@@ -176,8 +182,8 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
                               std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z));
     bool placed = false;
     Vec3 at;
-    for (const WalkerRec& w : walkers_) {
-      if (!w.live || w.family != m.family) continue;
+    for (uint32_t i = familyStart_[family]; i < familyEnd_[family]; ++i) {
+      const WalkerRec& w = walkers_[byFamily_[i]];
       if (!w.swept) {
         const Vec3 d = about - w.at;
         const float near = radius + w.radius + spare;

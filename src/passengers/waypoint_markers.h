@@ -74,7 +74,10 @@ class WaypointMarkers final : public SceneSystem {
   std::vector<const char*> families_;  // one tag each
   std::vector<MarkerRec> markers_;
   std::vector<WalkerRec> walkers_;
-  std::vector<int> walkersOfFamily_;  // live walkers by family, this step
+  // The live walkers of this step: how many of each family, and their
+  // places in walkers_ family by family.
+  std::vector<int> walkersOfFamily_;
+  std::vector<uint32_t> familyStart_, familyEnd_, byFamily_;
   std::vector<uint64_t> prev_, cur_;  // overlapping pairs: marker id << 32 | walker id
   std::vector<Entry> entries_;
   uint32_t nextId_ = 1;
