@@ -1,6 +1,8 @@
 #include "passengers/alighting_walker.h"
 
 #include "common/motion.h"
+#include "passengers/walker_step.h"
+#include "passengers/waypoint_markers.h"
 #include "platform/engine.h"
 
 namespace cl {
@@ -19,7 +21,6 @@ constexpr bool kParams[4][4] = {
 
 void AlightingWalker::onCreate() {
   anim = object().get<Animator>();
-  if (!_me) _me = &object();
   counter = 0;
   CurrentState = SitAnim;
   if (Animator* a = anim.get()) {
@@ -51,11 +52,11 @@ void AlightingWalker::onFrame() {
   }
   // Phase 2: the route step.
   const float dt = engine().clock().deltaTime();
-  Object* me = _me.get();  // the walker's own object: it moves, turns and is levelled
+  Object* me = &object();  // the walker's own object: it moves, turns and is levelled
   auto walk = [&](const Ref<Object>& target) {
     CurrentState = WalkAnim;
     if (const Object* t = target.get(); t && me)
-      approachStep(*me, t->position(), t->position(), speed, dt);
+      walkStep(*me, t->position(), t->position(), speed, dt, memo_);
   };
   switch (counter) {
     case 1:
@@ -74,6 +75,17 @@ void AlightingWalker::onFrame() {
     default:
       break;
   }
+}
+
+void AlightingWalker::onEnable() {
+  WaypointMarkers::of(scene()).addWalker(*this, tag_);
+  listed_ = true;
+}
+
+void AlightingWalker::onDisable() {
+  if (!listed_) return;
+  listed_ = false;
+  if (auto* m = scene().system<WaypointMarkers>()) m->removeWalker(*this);
 }
 
 }  // namespace cl

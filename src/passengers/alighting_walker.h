@@ -5,6 +5,7 @@
 // their marker; one walker and one marker implementation serve them all.
 #pragma once
 
+#include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -29,16 +30,20 @@ class AlightingWalker : public Component {
   void onCreate() override;
   void onStart() override;
   void onFrame() override;
+  // Shown, it is one of the walkers the scene's waypoint markers meet.
+  void onEnable() override;
+  void onDisable() override;
 
  protected:
   explicit AlightingWalker(const char* tag) : tag_(tag) {}
 
  private:
   const char* tag_;
-  Ref<Object> _me;
   Ref<Animator> anim;
   PlayAnim CurrentState = SitAnim;
-  int params_[4] = {-1, -1, -1, -1};  // "Idle", "Walk", "ExitToStand", "Sit"
+  int params_[4] = {-1, -1, -1, -1};
+  bool listed_ = false;
+  WalkMemo memo_;  // "Idle", "Walk", "ExitToStand", "Sit"
 };
 
 class Character1Exit final : public AlightingWalker {

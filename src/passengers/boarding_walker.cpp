@@ -1,6 +1,8 @@
 #include "passengers/boarding_walker.h"
 
 #include "common/motion.h"
+#include "passengers/walker_step.h"
+#include "passengers/waypoint_markers.h"
 #include "platform/engine.h"
 
 namespace cl {
@@ -24,7 +26,6 @@ constexpr bool kParams[4][4] = {
 
 void BoardingWalker::onStart() {
   anim = object().get<Animator>();
-  if (!_me) _me = &object();
   counter = 1;
   CurrentState = IdleAnim;
   if (Animator* a = anim.get()) {
@@ -43,13 +44,12 @@ void BoardingWalker::onFrame() {
   }
   // Phase 2: the route step.
   const float dt = engine().clock().deltaTime();
-  Object* me = _me.get();
-  // _me is the walker's own object: it moves, turns and is levelled.
+  Object* me = &object();  // the walker's own object: it moves, turns and is levelled
   auto row = [&](PlayAnim state, const Ref<Object>& target, const Ref<Object>& facing) {
     CurrentState = state;
     const Object* t = target.get();
-    const Object* f = facing.get();
-    if (t && f && me) approachStep(*me, t->position(), f->position(), speed, dt);
+    const Object* f = &facing == &target ? t : facing.get();
+    if (t && f && me) walkStep(*me, t->position(), f->position(), speed, dt, memo_);
   };
   auto sit = [&] {
     if (const Object* f = SitLook.get(); f && me) turnTowards(*me, f->position(), dt);
@@ -84,6 +84,17 @@ void BoardingWalker::onFrame() {
     default:
       break;
   }
+}
+
+void BoardingWalker::onEnable() {
+  WaypointMarkers::of(scene()).addWalker(*this, family_.tag);
+  listed_ = true;
+}
+
+void BoardingWalker::onDisable() {
+  if (!listed_) return;
+  listed_ = false;
+  if (auto* m = scene().system<WaypointMarkers>()) m->removeWalker(*this);
 }
 
 }  // namespace cl

@@ -8,6 +8,7 @@
 // one marker implementation serve them all.
 #pragma once
 
+#include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -33,16 +34,20 @@ class BoardingWalker : public Component {
 
   void onStart() override;
   void onFrame() override;
+  // Shown, it is one of the walkers the scene's waypoint markers meet.
+  void onEnable() override;
+  void onDisable() override;
 
  protected:
   explicit BoardingWalker(const BoardingFamily& family) : family_(family) {}
 
  private:
   const BoardingFamily& family_;
-  Ref<Object> _me;
   Ref<Animator> anim;
   PlayAnim CurrentState = IdleAnim;
-  int params_[4] = {-1, -1, -1, -1};  // "Idle", "Walk", "ChangetoSit", "Sit"
+  int params_[4] = {-1, -1, -1, -1};
+  bool listed_ = false;
+  WalkMemo memo_;  // "Idle", "Walk", "ChangetoSit", "Sit"
 };
 
 extern const BoardingFamily kBoardingFamily1, kBoardingFamily2, kBoardingFamily3, kBoardingFamily4;

@@ -1,9 +1,38 @@
 #include "passengers/route_anchor.h"
 
+#include <cstring>
+
 namespace cl {
 
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// A coach standing still under an unmoved parent leaves the route where the
+// last frame put it: the same pose gives the same local values, so the
+// route and everything on it keep their poses without being worked out again.
 void RouteAnchor::follow() {
-  if (const Object* c = coach.get()) object().setPositionAndRotation(c->position(), c->rotation());
+  const Object* c = coach.get();
+  if (!c) return;
+  Object& me = object();
+  Followed now{c->position(),      c->rotation(),      {},         {}, Vec3::one(),
+               me.localPosition(), me.localRotation(), me.parent()};
+  if (const Object* p = now.parent) {
+    now.parentPosition = p->position();
+    now.parentRotation = p->rotation();
+    now.parentScale = p->lossyScale();
+  }
+  if (followed_ && sameBits(now, last_)) return;
+  me.setPositionAndRotation(now.coachPosition, now.coachRotation);
+  now.local = me.localPosition();
+  now.localRotation = me.localRotation();
+  last_ = now;
+  followed_ = true;
 }
 
 // Once when the group is first shown and again when the anchor starts, by

@@ -44,44 +44,39 @@ const std::vector<std::string> kGroups{"PassangerEnter",       "PassangerExit",
 constexpr float kMarkerRadius = 0.35f;
 constexpr float kFigureRadius = 0.25f;
 
-Object& marker(Scene& scene, Object& route, const Vec3& at, int family, bool boarding) {
-  Object& m = scene.create("Waypoint", &route);
-  m.setLocalPosition(at);
-  auto& s = m.add<SphereCollider>();
-  s.isTrigger = true;
-  s.radius = kMarkerRadius;
-  s.center = {0, 0.9f, 0};
+WaypointMarker& addMarker(Object& m, int family, bool boarding) {
   if (boarding) {
     switch (family) {
       case 1:
-        m.add<PassEnter1Waypoint>();
-        break;
+        return m.add<PassEnter1Waypoint>();
       case 2:
-        m.add<PassEnter2Waypoint>();
-        break;
+        return m.add<PassEnter2Waypoint>();
       case 3:
-        m.add<PassEnter3Waypoint>();
-        break;
+        return m.add<PassEnter3Waypoint>();
       default:
-        m.add<PassEnter4Waypoint>();
-        break;
-    }
-  } else {
-    switch (family) {
-      case 1:
-        m.add<PassExit1Waypoint>();
-        break;
-      case 2:
-        m.add<PassExit2Waypoint>();
-        break;
-      case 3:
-        m.add<PassExit3Waypoint>();
-        break;
-      default:
-        m.add<PassExit4Waypoint>();
-        break;
+        return m.add<PassEnter4Waypoint>();
     }
   }
+  switch (family) {
+    case 1:
+      return m.add<PassExit1Waypoint>();
+    case 2:
+      return m.add<PassExit2Waypoint>();
+    case 3:
+      return m.add<PassExit3Waypoint>();
+    default:
+      return m.add<PassExit4Waypoint>();
+  }
+}
+
+// A marker is a volume of its own, met by the walkers' trigger spheres
+// without a place in the physics world (see passengers/walker_waypoint.h).
+Object& marker(Scene& scene, Object& route, const Vec3& at, int family, bool boarding) {
+  Object& m = scene.create("Waypoint", &route);
+  m.setLocalPosition(at);
+  WaypointMarker& w = addMarker(m, family, boarding);
+  w.radius = kMarkerRadius;
+  w.center = {0, 0.9f, 0};
   return m;
 }
 
