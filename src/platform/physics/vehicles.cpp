@@ -73,9 +73,22 @@ class CarRaycaster final : public btVehicleRaycaster {
 // The direction a wheel rolls in: the body's forward axis turned by the
 // steering angle about its up axis (positive to the right), in the ground's
 // plane.
-btVector3 rollingDirection(const btRigidBody& chassis, btScalar steering, const btVector3& normal) {
+// The steering angle's cosine and sine, worked out again only when the
+// angle changes (the rear wheels never steer).
+struct SteerTrig {
+  btScalar angle = 0.0f, cos = 1.0f, sin = 0.0f;
+  void update(btScalar steering) {
+    if (steering == angle && std::signbit(steering) == std::signbit(angle)) return;
+    angle = steering;
+    cos = std::cos(steering);
+    sin = std::sin(steering);
+  }
+};
+
+btVector3 rollingDirection(const btRigidBody& chassis, const SteerTrig& steer,
+                           const btVector3& normal) {
   const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
-  btVector3 dir = basis.getColumn(2) * std::cos(steering) + basis.getColumn(0) * std::sin(steering);
+  btVector3 dir = basis.getColumn(2) * steer.cos + basis.getColumn(0) * steer.sin;
   dir -= normal * normal.dot(dir);
   return dir.length2() > 1e-12f ? dir.normalized() : basis.getColumn(2);
 }
@@ -88,8 +101,18 @@ btVector3 rollingDirection(const btRigidBody& chassis, btScalar steering, const 
 // grip, the grip limit) is Bullet's.
 class CarVehicle final : public btRaycastVehicle {
  public:
-  CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster)
-      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
+  CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster,
+             int wheels)
+      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster), steer_(wheels) {
+    tyres_.reserve(wheels);
+  }
+
+  // Wheel i's rolling direction on the ground of the given normal.
+  btVector3 rolling(int i, const btVector3& normal) {
+    SteerTrig& s = steer_[i];
+    s.update(m_wheelInfo[i].m_steering);
+    return rollingDirection(*getRigidBody(), s, normal);
+  }
 
   // Bullet's vehicle step without the wheels' visual transforms and
   // rotation bookkeeping (the rate comes from readWheelOutputs): rays,
@@ -146,7 +169,7 @@ class CarVehicle final : public btRaycastVehicle {
       auto& ground = *static_cast<btRigidBody*>(w.m_raycastInfo.m_groundObject);
       const btVector3& normal = w.m_raycastInfo.m_contactNormalWS;
       const btVector3& at = w.m_raycastInfo.m_contactPointWS;
-      const btVector3 dir = rollingDirection(chassis, w.m_steering, normal);
+      const btVector3 dir = rolling(i, normal);
       const btVector3 axle = dir.cross(normal).normalized();
       tyres_[i].forward = dir;
       tyres_[i].axle = axle;
@@ -236,6 +259,7 @@ class CarVehicle final : public btRaycastVehicle {
   static constexpr btScalar kSideDamping = 0.2f;
   static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
   CarRaycaster* raycaster_;
+  std::vector<SteerTrig> steer_;  // one per wheel
   struct Tyre {
     btVector3 forward{0, 0, 1}, axle{1, 0, 0};
     btScalar forwardImpulse = 0, sideImpulse = 0;
@@ -301,7 +325,7 @@ void WorldImpl::buildVehicle(BodyRec& b) {
   b.wheelStates.assign(n, WheelState{});
   b.raycaster.reset(new CarRaycaster(*world, *b.rb, n));
   btRaycastVehicle::btVehicleTuning tuning;
-  b.vehicle.reset(new CarVehicle(tuning, b.rb.get(), b.raycaster.get()));
+  b.vehicle.reset(new CarVehicle(tuning, b.rb.get(), b.raycaster.get(), n));
   b.vehicle->setCoordinateSystem(0, 1, 2);
   const Pose pose = poseOf(*b.object);
   const Quat inv = pose.q.conjugate();
@@ -384,7 +408,7 @@ void WorldImpl::readWheelOutputs(BodyRec& b) {
     // centre along its (steered) rolling direction.
     const btVector3 vel = rb.getVelocityInLocalPoint(ray.m_hardPointWS - com);
     const btVector3& normal = ray.m_contactNormalWS;
-    const btVector3 dir = rollingDirection(rb, wi.m_steering, normal);
+    const btVector3 dir = b.vehicle->rolling(static_cast<int>(k), normal);
     w.rpm = dir.dot(vel) / (2.0f * kPi * wi.m_wheelsRadius) * 60.0f;
     w.hit.point = toVec(ray.m_contactPointWS);
     w.hit.normal = toVec(normal);
