@@ -131,6 +131,10 @@ class CarVehicle final : public btRaycastVehicle {
       hi.setMax(top);
       hi.setMax(bottom);
     }
+    const btScalar still = kRestSpeed * kRestSpeed;
+    calm_ = chassis.getLinearVelocity().length2() < still &&
+            chassis.getAngularVelocity().length2() < still;
+    resting_ = false;
     raycaster_->beginStep(lo, hi);
     for (int i = 0; i < getNumWheels(); ++i) rayCast(m_wheelInfo[i]);
     updateSuspension(step);
@@ -142,7 +146,15 @@ class CarVehicle final : public btRaycastVehicle {
                            w.m_raycastInfo.m_contactPointWS - com);
     }
     updateFriction(step);
+    restSteps_ = calm_ && resting_ ? restSteps_ + 1 : 0;
   }
+
+  // Whether the car has stood still long enough to sleep: held by its brakes
+  // or parked, on all its wheels, barely moving, its inputs the same.
+  bool rested() const { return restSteps_ >= kStepsToSleep; }
+  // The wheels' inputs changed, or the car was woken: it rests anew.
+  void restless() { restSteps_ = 0; }
+  int sleptAmong = 0;  // the world's object count when it fell asleep
 
   void updateFriction(btScalar dt) override {
     const int n = getNumWheels();
@@ -160,7 +172,13 @@ class CarVehicle final : public btRaycastVehicle {
       if (w.m_raycastInfo.m_isInContact && w.m_raycastInfo.m_groundObject) ++onGround;
     }
     if (onGround == 0) return;
-    if (!driven && holdParked(dt)) return;
+    if (!driven && holdParked(dt)) {
+      resting_ = onGround == n;
+      return;
+    }
+    // Held by the brakes: every wheel on the ground, no brake weaker than
+    // its motor, no tyre sliding.
+    bool held = onGround == n;
 
     bool sliding = false;
     for (int i = 0; i < n; ++i) {
@@ -188,6 +206,7 @@ class CarVehicle final : public btRaycastVehicle {
       const btScalar drive = w.m_engineForce * dt;
       const btScalar brake = w.m_brake * dt;
       tyres_[i].forwardImpulse = drive + std::clamp(stopRoll - drive, -brake, brake);
+      held = held && std::fabs(drive) <= brake;
       // Friction circle, as Bullet: the rolling impulse counts half.
       const btScalar x = tyres_[i].forwardImpulse * 0.5f;
       const btScalar y = tyres_[i].sideImpulse;
@@ -197,6 +216,7 @@ class CarVehicle final : public btRaycastVehicle {
         w.m_skidInfo *= grip / std::sqrt(sq);
       }
     }
+    resting_ = held && !sliding;
     if (sliding)
       for (int i = 0; i < n; ++i)
         if (tyres_[i].sideImpulse != 0.0f && m_wheelInfo[i].m_skidInfo < 1.0f) {
@@ -257,6 +277,11 @@ class CarVehicle final : public btRaycastVehicle {
   }
 
   static constexpr btScalar kSideDamping = 0.2f;
+  // Still: under 1 cm/s and 0.01 rad/s, for one second of steps.
+  static constexpr btScalar kRestSpeed = 0.01f;
+  static constexpr int kStepsToSleep = 50;
+  bool calm_ = false, resting_ = false;
+  int restSteps_ = 0;
   static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
   CarRaycaster* raycaster_;
   std::vector<SteerTrig> steer_;  // one per wheel
@@ -353,18 +378,25 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
   const float g = std::max(world->getGravity().length(), 0.1f);
   const float invMass = b.rb->getInvMass();
   const float mass = invMass > 0.0f ? 1.0f / invMass : 1.0f;
+  bool changed = false;
   for (int k = 0; k < n; ++k) {
     const WheelCollider& c = *b.wheels[k]->comp;
     btWheelInfo& wi = b.vehicle->getWheelInfo(k);
     const float r = std::max(c.radius, 0.01f);
-    wi.m_steering = c.steerAngle * kDegToRad;
-    wi.m_engineForce = c.motorTorque / r;
-    wi.m_brake = std::max(c.brakeTorque, 0.0f) / r;
+    const float steering = c.steerAngle * kDegToRad;
+    const float engine = c.motorTorque / r;
+    const float brake = std::max(c.brakeTorque, 0.0f) / r;
+    changed =
+        changed || steering != wi.m_steering || engine != wi.m_engineForce || brake != wi.m_brake;
+    wi.m_steering = steering;
+    wi.m_engineForce = engine;
+    wi.m_brake = brake;
     float(&tuned)[7] = b.wheelStates[k].tunedFor;
     const float inputs[7] = {
         c.radius, c.suspensionDistance, c.suspensionTarget, c.suspensionDamping, c.friction, mass,
         g};
     if (std::equal(inputs, inputs + 7, tuned)) continue;
+    changed = true;
     std::copy(inputs, inputs + 7, tuned);
     const float d = std::max(c.suspensionDistance, 0.001f);
     const float target = std::clamp(c.suspensionTarget, 0.05f, 0.95f);
@@ -382,11 +414,36 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
     wi.m_maxSuspensionForce = mass * g * 2.0f;
     wi.m_frictionSlip = std::max(c.friction, 0.0f);
   }
+  if (changed) b.vehicle->restless();
 }
 
+// A car that has rested a while sleeps: no rays, no tyres, no solver work,
+// no integration, its pose and wheel readings kept. It wakes when its
+// wheels' inputs change, when objects join or leave the world (its ground
+// may have gone), and whenever Bullet or the game wakes its body (a touch,
+// a push, a force, a teleport); awake, it drives on from where it stood.
 void WorldImpl::driveWheels(BodyRec& b, float dt) {
   applyWheelInputs(b);
-  b.vehicle->updateVehicle(dt);
+  CarVehicle& car = *b.vehicle;
+  btRigidBody& rb = *b.rb;
+  const int objects = world->getNumCollisionObjects();
+  if (!rb.isActive()) {
+    if (car.rested() && objects == car.sleptAmong) return;
+    car.restless();
+  }
+  if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    car.restless();
+  }
+  if (car.rested()) {
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(ISLAND_SLEEPING);
+    car.sleptAmong = objects;
+    for (WheelState& w : b.wheelStates) w.rpm = 0.0f;
+    return;
+  }
+  car.updateVehicle(dt);
 }
 
 void WorldImpl::readWheelOutputs(BodyRec& b) {
