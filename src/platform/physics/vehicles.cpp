@@ -103,7 +103,10 @@ class CarVehicle final : public btRaycastVehicle {
  public:
   CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster,
              int wheels)
-      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster), steer_(wheels) {
+      : btRaycastVehicle(tuning, chassis, raycaster),
+        raycaster_(raycaster),
+        fixed_(&getFixedBody()),
+        steer_(wheels) {
     tyres_.reserve(wheels);
   }
 
@@ -194,10 +197,13 @@ class CarVehicle final : public btRaycastVehicle {
       const btVector3 vel = chassis.getVelocityInLocalPoint(at - com);
       const btScalar roll = dir.dot(vel);
       const btScalar slip = axle.dot(vel);
-      const btScalar rollDenom =
-          chassis.computeImpulseDenominator(at, dir) + ground.computeImpulseDenominator(at, dir);
-      const btScalar slipDenom =
-          chassis.computeImpulseDenominator(at, axle) + ground.computeImpulseDenominator(at, axle);
+      // Bullet's wheel rays report its fixed body as the ground whatever they
+      // hit: without mass or inertia, its share of the denominators is 0.
+      const bool fixed = &ground == fixed_;
+      const btScalar rollDenom = chassis.computeImpulseDenominator(at, dir) +
+                                 (fixed ? 0.0f : ground.computeImpulseDenominator(at, dir));
+      const btScalar slipDenom = chassis.computeImpulseDenominator(at, axle) +
+                                 (fixed ? 0.0f : ground.computeImpulseDenominator(at, axle));
       const btScalar grip = w.m_wheelsSuspensionForce * dt * w.m_frictionSlip;
       // The impulse that would stop the rolling, shared among the wheels.
       const btScalar stopRoll = rollDenom > 0.0f ? -roll / rollDenom / onGround : 0.0f;
@@ -284,6 +290,7 @@ class CarVehicle final : public btRaycastVehicle {
   int restSteps_ = 0;
   static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
   CarRaycaster* raycaster_;
+  const btRigidBody* fixed_;
   std::vector<SteerTrig> steer_;  // one per wheel
   struct Tyre {
     btVector3 forward{0, 0, 1}, axle{1, 0, 0};
