@@ -70,9 +70,6 @@ class CarRaycaster final : public btVehicleRaycaster {
   int next_ = 0;
 };
 
-// The direction a wheel rolls in: the body's forward axis turned by the
-// steering angle about its up axis (positive to the right), in the ground's
-// plane.
 // The steering angle's cosine and sine, worked out again only when the
 // angle changes (the rear wheels never steer).
 struct SteerTrig {
@@ -85,6 +82,9 @@ struct SteerTrig {
   }
 };
 
+// The direction a wheel rolls in: the body's forward axis turned by the
+// steering angle about its up axis (positive to the right), in the ground's
+// plane.
 btVector3 rollingDirection(const btRigidBody& chassis, const SteerTrig& steer,
                            const btVector3& normal) {
   const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
@@ -283,12 +283,13 @@ class CarVehicle final : public btRaycastVehicle {
   }
 
   static constexpr btScalar kSideDamping = 0.2f;
-  // Still: under 1 cm/s and 0.01 rad/s, for one second of steps.
+  static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
+  // Resting: under 1 cm/s and 0.01 rad/s, for one second of steps.
   static constexpr btScalar kRestSpeed = 0.01f;
   static constexpr int kStepsToSleep = 50;
-  bool calm_ = false, resting_ = false;
+  bool calm_ = false;     // this step began with the body still
+  bool resting_ = false;  // and its tyres held it
   int restSteps_ = 0;
-  static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
   CarRaycaster* raycaster_;
   const btRigidBody* fixed_;
   std::vector<SteerTrig> steer_;  // one per wheel
