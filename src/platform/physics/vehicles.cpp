@@ -139,7 +139,7 @@ class CarVehicle final : public btRaycastVehicle {
             chassis.getAngularVelocity().length2() < still;
     resting_ = false;
     raycaster_->beginStep(lo, hi);
-    for (int i = 0; i < getNumWheels(); ++i) rayCast(m_wheelInfo[i]);
+    for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i], t);
     updateSuspension(step);
     const btVector3 com = chassis.getCenterOfMassPosition();
     for (int i = 0; i < getNumWheels(); ++i) {
@@ -150,6 +150,53 @@ class CarVehicle final : public btRaycastVehicle {
     }
     updateFriction(step);
     restSteps_ = calm_ && resting_ ? restSteps_ + 1 : 0;
+  }
+
+  // Bullet's ray of one wheel, the same arithmetic without its fixed-body
+  // look-up on every wheel: where the ray starts and points, what it hits,
+  // the suspension's length (within its travel) and closing rate.
+  void castWheel(btWheelInfo& wheel, const btTransform& chassisTrans) {
+    btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
+    ray.m_isInContact = false;
+    ray.m_hardPointWS = chassisTrans(wheel.m_chassisConnectionPointCS);
+    ray.m_wheelDirectionWS = chassisTrans.getBasis() * wheel.m_wheelDirectionCS;
+    ray.m_wheelAxleWS = chassisTrans.getBasis() * wheel.m_wheelAxleCS;
+    const btScalar rest = wheel.m_suspensionRestLength1;
+    const btScalar raylen = rest + wheel.m_wheelsRadius;
+    const btVector3 source = ray.m_hardPointWS;
+    ray.m_contactPointWS = source + ray.m_wheelDirectionWS * raylen;
+    btVehicleRaycaster::btVehicleRaycasterResult hit;
+    const void* object = raycaster_->castRay(source, ray.m_contactPointWS, hit);
+    ray.m_groundObject = nullptr;
+    if (!object) {
+      // In the air: the wheel hangs at rest.
+      ray.m_suspensionLength = rest;
+      wheel.m_suspensionRelativeVelocity = 0.0f;
+      ray.m_contactNormalWS = -ray.m_wheelDirectionWS;
+      wheel.m_clippedInvContactDotSuspension = 1.0f;
+      return;
+    }
+    ray.m_contactNormalWS = hit.m_hitNormalInWorld;
+    ray.m_isInContact = true;
+    ray.m_groundObject = fixed_;
+    ray.m_suspensionLength = hit.m_distFraction * raylen - wheel.m_wheelsRadius;
+    const btScalar travel = wheel.m_maxSuspensionTravelCm * btScalar(0.01);
+    ray.m_suspensionLength = std::max(ray.m_suspensionLength, rest - travel);
+    ray.m_suspensionLength = std::min(ray.m_suspensionLength, rest + travel);
+    ray.m_contactPointWS = hit.m_hitPointInWorld;
+    const btScalar denominator = ray.m_contactNormalWS.dot(ray.m_wheelDirectionWS);
+    const btRigidBody& chassis = *getRigidBody();
+    const btVector3 vel =
+        chassis.getVelocityInLocalPoint(ray.m_contactPointWS - chassis.getCenterOfMassPosition());
+    const btScalar projVel = ray.m_contactNormalWS.dot(vel);
+    if (denominator >= btScalar(-0.1)) {
+      wheel.m_suspensionRelativeVelocity = 0.0f;
+      wheel.m_clippedInvContactDotSuspension = btScalar(1.0) / btScalar(0.1);
+    } else {
+      const btScalar inv = btScalar(-1.) / denominator;
+      wheel.m_suspensionRelativeVelocity = projVel * inv;
+      wheel.m_clippedInvContactDotSuspension = inv;
+    }
   }
 
   // Whether the car has stood still long enough to sleep: held by its brakes
@@ -291,7 +338,7 @@ class CarVehicle final : public btRaycastVehicle {
   bool resting_ = false;  // and its tyres held it
   int restSteps_ = 0;
   CarRaycaster* raycaster_;
-  const btRigidBody* fixed_;
+  btRigidBody* fixed_;            // what Bullet calls the ground of every wheel
   std::vector<SteerTrig> steer_;  // one per wheel
   struct Tyre {
     btVector3 forward{0, 0, 1}, axle{1, 0, 0};
