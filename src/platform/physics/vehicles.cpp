@@ -125,21 +125,18 @@ class CarVehicle final : public btRaycastVehicle {
     const btTransform& t = chassis.getCenterOfMassTransform();
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo& w = m_wheelInfo[i];
-      const btVector3 top = t(w.m_chassisConnectionPointCS);
-      const btVector3 bottom = top + t.getBasis() * w.m_wheelDirectionCS *
-                                         (w.getSuspensionRestLength() + w.m_wheelsRadius);
-      lo.setMin(top);
-      lo.setMin(bottom);
-      hi.setMax(top);
-      hi.setMax(bottom);
+      const btWheelInfo::RaycastInfo& ray = aimWheel(m_wheelInfo[i], t);
+      lo.setMin(ray.m_hardPointWS);
+      lo.setMin(ray.m_contactPointWS);
+      hi.setMax(ray.m_hardPointWS);
+      hi.setMax(ray.m_contactPointWS);
     }
     const btScalar still = kRestSpeed * kRestSpeed;
     calm_ = chassis.getLinearVelocity().length2() < still &&
             chassis.getAngularVelocity().length2() < still;
     resting_ = false;
     raycaster_->beginStep(lo, hi);
-    for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i], t);
+    for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i]);
     updateSuspension(step);
     const btVector3 com = chassis.getCenterOfMassPosition();
     for (int i = 0; i < getNumWheels(); ++i) {
@@ -153,20 +150,26 @@ class CarVehicle final : public btRaycastVehicle {
   }
 
   // Bullet's ray of one wheel, the same arithmetic without its fixed-body
-  // look-up on every wheel: where the ray starts and points, what it hits,
-  // the suspension's length (within its travel) and closing rate.
-  void castWheel(btWheelInfo& wheel, const btTransform& chassisTrans) {
+  // look-up on every wheel. First where the ray starts, points and ends
+  // (the end stands as the contact until the ray is cast)...
+  const btWheelInfo::RaycastInfo& aimWheel(btWheelInfo& wheel, const btTransform& chassisTrans) {
     btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
     ray.m_isInContact = false;
     ray.m_hardPointWS = chassisTrans(wheel.m_chassisConnectionPointCS);
     ray.m_wheelDirectionWS = chassisTrans.getBasis() * wheel.m_wheelDirectionCS;
     ray.m_wheelAxleWS = chassisTrans.getBasis() * wheel.m_wheelAxleCS;
+    const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
+    ray.m_contactPointWS = ray.m_hardPointWS + ray.m_wheelDirectionWS * raylen;
+    return ray;
+  }
+  // ... then what it hits, the suspension's length (within its travel) and
+  // its closing rate.
+  void castWheel(btWheelInfo& wheel) {
+    btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
     const btScalar rest = wheel.m_suspensionRestLength1;
     const btScalar raylen = rest + wheel.m_wheelsRadius;
-    const btVector3 source = ray.m_hardPointWS;
-    ray.m_contactPointWS = source + ray.m_wheelDirectionWS * raylen;
     btVehicleRaycaster::btVehicleRaycasterResult hit;
-    const void* object = raycaster_->castRay(source, ray.m_contactPointWS, hit);
+    const void* object = raycaster_->castRay(ray.m_hardPointWS, ray.m_contactPointWS, hit);
     ray.m_groundObject = nullptr;
     if (!object) {
       // In the air: the wheel hangs at rest.
