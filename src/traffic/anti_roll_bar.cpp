@@ -26,7 +26,9 @@ void AntiRollBar::onPhysicsStep() {
   WheelCollider* left = WheelL.get();
   WheelCollider* right = WheelR.get();
   Rigidbody* body = body_.get();
-  if (!left || !right || !body) return;
+  // A sleeping car rests as it settled, the bar included; a push would
+  // wake it.
+  if (!left || !right || !body || body->isSleeping()) return;
   bool groundedL = false, groundedR = false;
   const float force = (travelOf(*left, groundedL) - travelOf(*right, groundedR)) * AntiRoll;
   if (groundedL) body->addForceAtPosition(left->object().up() * -force, left->object().position());

@@ -264,6 +264,26 @@ TEST_F(Movers, WheelVisualSpinsWithTheRollingRate) {
               rpm / 60 * 360 * engine.clock().frameDuration, 0.05f);
 }
 
+// Over many frames, spinning past the flipped angles while the steering
+// changes, the wheel stays its steering's yaw after the spin so far.
+TEST_F(Movers, WheelVisualKeepsTheSpinSoFarUnderTheSteering) {
+  auto car = makeCar<FollowScript>(*scene, {0, 0.05f, 0});
+  Object& visual = point("Visual", {}, car.body);
+  visual.add<AIWheelScript>().mywheelCollider = car.wheels[0];
+  car.driver->setEnabled(false);
+  begin();
+  runUntil(1);
+  car.rb->setVelocity({0, 0, 4});
+  float spin = 0.0f;
+  for (int frame = 0; frame < 120; ++frame) {
+    car.wheels[0]->steerAngle = frame < 60 ? 10.0f : -5.0f;
+    engine.frame();
+    spin += car.wheels[0]->rpm() / 60 * 360 * engine.clock().frameDuration;
+  }
+  ASSERT_GT(spin, 360.0f) << "a few whole turns";
+  EXPECT_LT(angleBetween(visual.localRotation(), Quat::fromEuler(spin, -5, 0)), 0.05f);
+}
+
 // The anti-roll bar on the front axle, with the road under both, one or none
 // of the axle's wheels.
 struct RollCase {

@@ -1,247 +1,14 @@
 // Cars: a dynamic body with WheelColliders drives as Bullet's ray-cast
-// vehicle with our own tyre model. Here are the wheels' records, the car's
-// rays, the tyres, the suspension tuning, and the WheelCollider's calls.
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
+// vehicle with our own tyre model (car_vehicle.h). Here are the wheels'
+// records, the suspension tuning, sleeping and waking, and the
+// WheelCollider's calls.
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/internal.h"
+#include "platform/physics/car_vehicle.h"
 
 namespace cl {
 namespace physics_detail {
-
-// The wheels' rays: solid colliders only, never the car's own body. It also
-// remembers what each wheel's ray hit in the current step.
-class CarRaycaster final : public btVehicleRaycaster {
- public:
-  CarRaycaster(btCollisionWorld& world, const btCollisionObject& chassis, int wheels)
-      : world_(world), chassis_(chassis), hitObject_(wheels, nullptr), hitChild_(wheels, -1) {
-    candidates_.reserve(16);
-  }
-
-  // Gathers, with one broadphase query, what any of the car's wheel rays
-  // (within the box from lo to hi) could meet this step.
-  void beginStep(const btVector3& lo, const btVector3& hi) {
-    next_ = 0;
-    candidates_.clear();
-    Gather g{candidates_, &chassis_};
-    world_.getBroadphase()->aabbTest(lo, hi, g);
-  }
-  const btCollisionObject* hitObject(int i) const { return hitObject_[i]; }
-  int hitChild(int i) const { return hitChild_[i]; }
-
-  void* castRay(const btVector3& from, const btVector3& to,
-                btVehicleRaycasterResult& result) override {
-    const btVector3 span = to - from;
-    const float length = span.length();
-    rays::Query q(from, span / length, length, &chassis_);
-    for (const btCollisionObject* co : candidates_) q.test(co);
-    const int slot = next_++;
-    if (slot < static_cast<int>(hitObject_.size())) {
-      hitObject_[slot] = q.object;
-      hitChild_[slot] = q.child;
-    }
-    if (!q.object) return nullptr;
-    result.m_hitPointInWorld = from + q.dir * q.best;
-    result.m_hitNormalInWorld = q.normal;
-    result.m_distFraction = q.best / length;
-    return const_cast<btCollisionObject*>(q.object);
-  }
-
- private:
-  struct Gather final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>& out;
-    const btCollisionObject* self;
-    Gather(std::vector<const btCollisionObject*>& o, const btCollisionObject* s)
-        : out(o), self(s) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if ((proxy->m_collisionFilterGroup & kSolidGroups) && co != self) out.push_back(co);
-      return true;
-    }
-  };
-
-  btCollisionWorld& world_;
-  const btCollisionObject& chassis_;
-  std::vector<const btCollisionObject*> candidates_;
-  std::vector<const btCollisionObject*> hitObject_;
-  std::vector<int> hitChild_;
-  int next_ = 0;
-};
-
-// The direction a wheel rolls in: the body's forward axis turned by the
-// steering angle about its up axis (positive to the right), in the ground's
-// plane.
-btVector3 rollingDirection(const btRigidBody& chassis, btScalar steering, const btVector3& normal) {
-  const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
-  btVector3 dir = basis.getColumn(2) * std::cos(steering) + basis.getColumn(0) * std::sin(steering);
-  dir -= normal * normal.dot(dir);
-  return dir.length2() > 1e-12f ? dir.normalized() : basis.getColumn(2);
-}
-
-// Bullet's ray-cast vehicle with our tyre model along the rolling direction:
-// the motor force and the brake act together (the brake resists the rolling,
-// up to its force), and a car that no wheel drives holds still once it has
-// come to rest, like a parked car in gear. Without that hold a ray-cast car
-// creeps on its own, worst on a slope; everything else (suspension, sideways
-// grip, the grip limit) is Bullet's.
-class CarVehicle final : public btRaycastVehicle {
- public:
-  CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, CarRaycaster* raycaster)
-      : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster) {}
-
-  // Bullet's vehicle step without the wheels' visual transforms and
-  // rotation bookkeeping (the rate comes from readWheelOutputs): rays,
-  // suspension, then the tyres.
-  void updateVehicle(btScalar step) override {
-    btRigidBody& chassis = *getRigidBody();
-    const btTransform& t = chassis.getCenterOfMassTransform();
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo& w = m_wheelInfo[i];
-      const btVector3 top = t(w.m_chassisConnectionPointCS);
-      const btVector3 bottom = top + t.getBasis() * w.m_wheelDirectionCS *
-                                         (w.getSuspensionRestLength() + w.m_wheelsRadius);
-      lo.setMin(top);
-      lo.setMin(bottom);
-      hi.setMax(top);
-      hi.setMax(bottom);
-    }
-    raycaster_->beginStep(lo, hi);
-    for (int i = 0; i < getNumWheels(); ++i) rayCast(m_wheelInfo[i]);
-    updateSuspension(step);
-    const btVector3 com = chassis.getCenterOfMassPosition();
-    for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo& w = m_wheelInfo[i];
-      const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
-      chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * force * step,
-                           w.m_raycastInfo.m_contactPointWS - com);
-    }
-    updateFriction(step);
-  }
-
-  void updateFriction(btScalar dt) override {
-    const int n = getNumWheels();
-    if (n == 0) return;
-    tyres_.assign(n, Tyre{});
-    btRigidBody& chassis = *getRigidBody();
-    const btVector3 com = chassis.getCenterOfMassPosition();
-
-    int onGround = 0;
-    bool driven = false;
-    for (int i = 0; i < n; ++i) {
-      btWheelInfo& w = m_wheelInfo[i];
-      w.m_skidInfo = 1.0f;
-      driven = driven || w.m_engineForce != 0.0f;
-      if (w.m_raycastInfo.m_isInContact && w.m_raycastInfo.m_groundObject) ++onGround;
-    }
-    if (onGround == 0) return;
-    if (!driven && holdParked(dt)) return;
-
-    bool sliding = false;
-    for (int i = 0; i < n; ++i) {
-      btWheelInfo& w = m_wheelInfo[i];
-      if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
-      auto& ground = *static_cast<btRigidBody*>(w.m_raycastInfo.m_groundObject);
-      const btVector3& normal = w.m_raycastInfo.m_contactNormalWS;
-      const btVector3& at = w.m_raycastInfo.m_contactPointWS;
-      const btVector3 dir = rollingDirection(chassis, w.m_steering, normal);
-      const btVector3 axle = dir.cross(normal).normalized();
-      tyres_[i].forward = dir;
-      tyres_[i].axle = axle;
-      const btVector3 vel = chassis.getVelocityInLocalPoint(at - com);
-      const btScalar roll = dir.dot(vel);
-      const btScalar slip = axle.dot(vel);
-      const btScalar rollDenom =
-          chassis.computeImpulseDenominator(at, dir) + ground.computeImpulseDenominator(at, dir);
-      const btScalar slipDenom =
-          chassis.computeImpulseDenominator(at, axle) + ground.computeImpulseDenominator(at, axle);
-      const btScalar grip = w.m_wheelsSuspensionForce * dt * w.m_frictionSlip;
-      // The impulse that would stop the rolling, shared among the wheels.
-      const btScalar stopRoll = rollDenom > 0.0f ? -roll / rollDenom / onGround : 0.0f;
-      // Sideways: remove a share of the slip at the contact, as Bullet does.
-      tyres_[i].sideImpulse = slipDenom > 0.0f ? -kSideDamping * slip / slipDenom : 0.0f;
-      const btScalar drive = w.m_engineForce * dt;
-      const btScalar brake = w.m_brake * dt;
-      tyres_[i].forwardImpulse = drive + std::clamp(stopRoll - drive, -brake, brake);
-      // Friction circle, as Bullet: the rolling impulse counts half.
-      const btScalar x = tyres_[i].forwardImpulse * 0.5f;
-      const btScalar y = tyres_[i].sideImpulse;
-      const btScalar sq = x * x + y * y;
-      if (sq > grip * grip) {
-        sliding = true;
-        w.m_skidInfo *= grip / std::sqrt(sq);
-      }
-    }
-    if (sliding)
-      for (int i = 0; i < n; ++i)
-        if (tyres_[i].sideImpulse != 0.0f && m_wheelInfo[i].m_skidInfo < 1.0f) {
-          tyres_[i].forwardImpulse *= m_wheelInfo[i].m_skidInfo;
-          tyres_[i].sideImpulse *= m_wheelInfo[i].m_skidInfo;
-        }
-
-    const btVector3 up = chassis.getWorldTransform().getBasis().getColumn(getUpAxis());
-    for (int i = 0; i < n; ++i) {
-      btWheelInfo& w = m_wheelInfo[i];
-      if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
-      btVector3 rel = w.m_raycastInfo.m_contactPointWS - com;
-      if (tyres_[i].forwardImpulse != 0.0f)
-        chassis.applyImpulse(tyres_[i].forward * tyres_[i].forwardImpulse, rel);
-      if (tyres_[i].sideImpulse != 0.0f) {
-        // Sideways grip acts higher up, which keeps the body from rolling over.
-        rel -= up * (up.dot(rel) * (1.0f - w.m_rollInfluence));
-        chassis.applyImpulse(tyres_[i].axle * tyres_[i].sideImpulse, rel);
-      }
-    }
-  }
-
- private:
-  // A car that no wheel drives and whose contacts have all come to rest is
-  // parked: it holds where it stands, as long as the tyres' grip can carry
-  // it. The hold aims at rest after the step that follows, which adds gravity
-  // and the game's forces, so that nothing is left to creep with.
-  bool holdParked(btScalar dt) {
-    btRigidBody& chassis = *getRigidBody();
-    const btVector3 com = chassis.getCenterOfMassPosition();
-    btVector3 normal(0, 0, 0);
-    btScalar grip = 0.0f;
-    for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo& w = m_wheelInfo[i];
-      if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
-      const btVector3& n = w.m_raycastInfo.m_contactNormalWS;
-      btVector3 v = chassis.getVelocityInLocalPoint(w.m_raycastInfo.m_contactPointWS - com);
-      v -= n * n.dot(v);
-      if (v.length2() >= kHoldSpeed * kHoldSpeed) return false;
-      normal += n;
-      grip += w.m_wheelsSuspensionForce * dt * w.m_frictionSlip;
-    }
-    if (normal.length2() < 1e-12f || chassis.getInvMass() <= 0.0f) return false;
-    normal.normalize();
-    btVector3 coming = chassis.getLinearVelocity() +
-                       (chassis.getTotalForce() * chassis.getInvMass() + chassis.getGravity()) * dt;
-    coming -= normal * normal.dot(coming);
-    btVector3 impulse = -coming / chassis.getInvMass();
-    if (impulse.length() > grip) return false;  // too steep: it slides
-    chassis.applyCentralImpulse(impulse);
-    // No turning on the spot either.
-    const btMatrix3x3& invInertia = chassis.getInvInertiaTensorWorld();
-    const btVector3 spin =
-        chassis.getAngularVelocity() + invInertia * chassis.getTotalTorque() * dt;
-    const btVector3 yaw = normal * normal.dot(spin);
-    if (yaw.length2() > 0.0f) chassis.applyTorqueImpulse(-(invInertia.inverse() * yaw));
-    return true;
-  }
-
-  static constexpr btScalar kSideDamping = 0.2f;
-  static constexpr btScalar kHoldSpeed = 0.1f;  // units/s at the contact
-  CarRaycaster* raycaster_;
-  struct Tyre {
-    btVector3 forward{0, 0, 1}, axle{1, 0, 0};
-    btScalar forwardImpulse = 0, sideImpulse = 0;
-  };
-  std::vector<Tyre> tyres_;
-};
 
 void CarDelete::operator()(CarVehicle* v) const {
   delete v;
@@ -301,7 +68,7 @@ void WorldImpl::buildVehicle(BodyRec& b) {
   b.wheelStates.assign(n, WheelState{});
   b.raycaster.reset(new CarRaycaster(*world, *b.rb, n));
   btRaycastVehicle::btVehicleTuning tuning;
-  b.vehicle.reset(new CarVehicle(tuning, b.rb.get(), b.raycaster.get()));
+  b.vehicle.reset(new CarVehicle(tuning, b.rb.get(), b.raycaster.get(), n));
   b.vehicle->setCoordinateSystem(0, 1, 2);
   const Pose pose = poseOf(*b.object);
   const Quat inv = pose.q.conjugate();
@@ -329,18 +96,25 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
   const float g = std::max(world->getGravity().length(), 0.1f);
   const float invMass = b.rb->getInvMass();
   const float mass = invMass > 0.0f ? 1.0f / invMass : 1.0f;
+  bool changed = false;
   for (int k = 0; k < n; ++k) {
     const WheelCollider& c = *b.wheels[k]->comp;
     btWheelInfo& wi = b.vehicle->getWheelInfo(k);
     const float r = std::max(c.radius, 0.01f);
-    wi.m_steering = c.steerAngle * kDegToRad;
-    wi.m_engineForce = c.motorTorque / r;
-    wi.m_brake = std::max(c.brakeTorque, 0.0f) / r;
+    const float steering = c.steerAngle * kDegToRad;
+    const float engine = c.motorTorque / r;
+    const float brake = std::max(c.brakeTorque, 0.0f) / r;
+    changed =
+        changed || steering != wi.m_steering || engine != wi.m_engineForce || brake != wi.m_brake;
+    wi.m_steering = steering;
+    wi.m_engineForce = engine;
+    wi.m_brake = brake;
     float(&tuned)[7] = b.wheelStates[k].tunedFor;
     const float inputs[7] = {
         c.radius, c.suspensionDistance, c.suspensionTarget, c.suspensionDamping, c.friction, mass,
         g};
     if (std::equal(inputs, inputs + 7, tuned)) continue;
+    changed = true;
     std::copy(inputs, inputs + 7, tuned);
     const float d = std::max(c.suspensionDistance, 0.001f);
     const float target = std::clamp(c.suspensionTarget, 0.05f, 0.95f);
@@ -358,11 +132,36 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
     wi.m_maxSuspensionForce = mass * g * 2.0f;
     wi.m_frictionSlip = std::max(c.friction, 0.0f);
   }
+  if (changed) b.vehicle->restless();
 }
 
+// A car that has rested a while sleeps: no rays, no tyres, no solver work,
+// no integration, its pose and wheel readings kept. It wakes when its
+// wheels' inputs change, when objects join or leave the world (its ground
+// may have gone), and whenever Bullet or the game wakes its body (a touch,
+// a push, a force, a teleport); awake, it drives on from where it stood.
 void WorldImpl::driveWheels(BodyRec& b, float dt) {
   applyWheelInputs(b);
-  b.vehicle->updateVehicle(dt);
+  CarVehicle& car = *b.vehicle;
+  btRigidBody& rb = *b.rb;
+  const int objects = world->getNumCollisionObjects();
+  if (!rb.isActive()) {
+    if (car.rested() && objects == car.sleptAmong) return;
+    car.restless();
+  }
+  if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+    car.restless();
+  }
+  if (car.rested()) {
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(ISLAND_SLEEPING);
+    car.sleptAmong = objects;
+    for (WheelState& w : b.wheelStates) w.rpm = 0.0f;
+    return;
+  }
+  car.updateVehicle(dt);
 }
 
 void WorldImpl::readWheelOutputs(BodyRec& b) {
@@ -384,7 +183,7 @@ void WorldImpl::readWheelOutputs(BodyRec& b) {
     // centre along its (steered) rolling direction.
     const btVector3 vel = rb.getVelocityInLocalPoint(ray.m_hardPointWS - com);
     const btVector3& normal = ray.m_contactNormalWS;
-    const btVector3 dir = rollingDirection(rb, wi.m_steering, normal);
+    const btVector3 dir = b.vehicle->rolling(static_cast<int>(k), normal);
     w.rpm = dir.dot(vel) / (2.0f * kPi * wi.m_wheelsRadius) * 60.0f;
     w.hit.point = toVec(ray.m_contactPointWS);
     w.hit.normal = toVec(normal);
