@@ -258,7 +258,7 @@ class Object final : public Trackable {
   // Changes whenever the world pose is composed anew (after a change of the
   // object's own transform or an ancestor's): while it stays the same, so do
   // position() and rotation(), bit for bit.
-  uint64_t poseStamp() const {
+  uint32_t poseStamp() const {
     if (worldDirty_) refreshWorld();
     return poseStamp_;
   }
@@ -336,6 +336,10 @@ class Object final : public Trackable {
   bool shownSelf_ = true;
   bool shownInHierarchy_ = false;
   bool destroyPending_ = false;
+  // Times the world pose was composed (in the padding before the pose: the
+  // object stays the size it was). Readers compare it from one physics step
+  // to the next, far short of a wrap.
+  mutable uint32_t poseStamp_ = 0;
   // Cached world pose, valid while worldDirty_ is false. A dirty object's
   // descendants are all dirty too. The position and the flag share one
   // 16-byte block, so a read never straddles two cache lines.
@@ -343,7 +347,6 @@ class Object final : public Trackable {
   mutable bool worldDirty_ = true;
   mutable Quat worldRotation_;
   mutable Vec3 worldScale_ = Vec3::one();
-  mutable uint64_t poseStamp_ = 0;  // times the world pose was composed
   alignas(16) Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();

@@ -379,14 +379,14 @@ TEST_F(SceneFixture, ThePoseStampChangesExactlyWhenThePoseMayHave) {
   Object& top = scene->create("Top");
   Object& leaf = scene->create("Leaf", &top);
   leaf.setLocalPosition({1, 0, 0});
-  const uint64_t first = leaf.poseStamp();
+  const uint32_t first = leaf.poseStamp();
   EXPECT_EQ(leaf.poseStamp(), first);
   (void)leaf.position();
   leaf.setLocalPosition({1, 0, 0});
   top.setLocalPosition(top.localPosition());
   EXPECT_EQ(leaf.poseStamp(), first);
   top.setLocalPosition({0, 3, 0});
-  const uint64_t moved = leaf.poseStamp();
+  const uint32_t moved = leaf.poseStamp();
   EXPECT_NE(moved, first);
   EXPECT_EQ(leaf.position(), Vec3(1, 3, 0));
   leaf.rotateLocal({0, 10, 0});

@@ -126,7 +126,7 @@ struct ColliderRec {
   btTransform lastWorld;  // body triggers: the transform of the last step
 
   // Static colliders: the object's pose stamp when lastPose last held.
-  uint64_t seenStamp = 0;
+  uint32_t seenStamp = 0;
 };
 
 struct WheelRec {
@@ -175,7 +175,7 @@ struct BodyRec {
 
   // The object's pose stamp when its pose was last read before a step, and
   // (kinematic bodies) the transform worked out from that pose.
-  uint64_t seenStamp = 0;
+  uint32_t seenStamp = 0;
   Vec3 seenCom;
   btTransform seenTransform;
 };

@@ -87,7 +87,7 @@ void WorldImpl::preSync(float dt) {
     }
     // Most colliders stand still: an unchanged stamp says the pose is still
     // the one last read, without reading it.
-    const uint64_t stamp = c.object->poseStamp();
+    const uint32_t stamp = c.object->poseStamp();
     if (stamp == c.seenStamp) continue;
     Pose p = poseOf(*c.object);
     if (!(p == c.lastPose)) {
@@ -121,7 +121,7 @@ void WorldImpl::preSync(float dt) {
       b.builtAngularDrag = rc.angularDrag;
       rb.setDamping(std::clamp(rc.drag, 0.0f, 1.0f), std::clamp(rc.angularDrag, 0.0f, 1.0f));
     }
-    const uint64_t stamp = b.object->poseStamp();
+    const uint32_t stamp = b.object->poseStamp();
     if (b.kinematic) {
       // The transform is worked out again only when the pose or the centre
       // of mass changed.
@@ -172,7 +172,7 @@ void WorldImpl::postSync() {
       b.object->setRotation(q);
       b.lastWritten = poseOf(*b.object);
       // The stamp of the pose just written: the next step need not compare.
-      const uint64_t stamp = b.object->poseStamp();
+      const uint32_t stamp = b.object->poseStamp();
       b.seenStamp = b.lastWritten == b.lastWritten ? stamp : 0;
     }
     if (b.vehicle) readWheelOutputs(b);
