@@ -8,15 +8,11 @@
 namespace cl {
 namespace {
 
-// A scene id is a registry place (low bits) and that place's generation
-// (high bits, never zero), so no id is zero.
-constexpr uint32_t kPlaceBits = 10;
-constexpr uint32_t kPlaces = 1u << kPlaceBits;
-constexpr uint32_t kPlaceMask = kPlaces - 1;
+using handles::kPlaceBits;
+using handles::kPlaceMask;
+using handles::kPlaces;
+using handles::tableOf;
 constexpr uint32_t kGenerationLimit = 1u << (32 - kPlaceBits);
-
-// Read without a lock from any thread; written under `placesMutex()`.
-constinit std::atomic<const HandleTable*> tables[kPlaces] = {};
 constinit std::atomic<size_t> liveRegistrations{0};
 // Under the mutex only.
 constinit uint32_t placeGenerations[kPlaces] = {};
@@ -24,11 +20,6 @@ constinit uint32_t placeGenerations[kPlaces] = {};
 std::mutex& placesMutex() {
   static std::mutex* m = new std::mutex;  // never destroyed: statics may outlive main
   return *m;
-}
-
-const HandleTable* tableOf(uint32_t scene) {
-  const HandleTable* t = tables[scene & kPlaceMask].load(std::memory_order_acquire);
-  return t && t->sceneId() == scene ? t : nullptr;
 }
 
 }  // namespace
@@ -42,13 +33,13 @@ void Trackable::leaveTable() {
 HandleTable::HandleTable() {
   std::lock_guard<std::mutex> lock(placesMutex());
   for (uint32_t place = 0; place < kPlaces; ++place) {
-    if (tables[place].load(std::memory_order_relaxed)) continue;
+    if (handles::registered[place].load(std::memory_order_relaxed)) continue;
     uint32_t generation = placeGenerations[place] + 1;
     if (generation == kGenerationLimit) generation = 1;
     placeGenerations[place] = generation;
     sceneId_ = place | (generation << kPlaceBits);
     // Published after the id is set: a reader that sees the table sees its id.
-    tables[place].store(this, std::memory_order_release);
+    handles::registered[place].store(this, std::memory_order_release);
     return;
   }
   std::fprintf(stderr, "commuter-line: more than %u scenes alive at once\n", kPlaces);
@@ -58,7 +49,7 @@ HandleTable::HandleTable() {
 HandleTable::~HandleTable() {
   liveRegistrations.fetch_sub(live_, std::memory_order_relaxed);
   std::lock_guard<std::mutex> lock(placesMutex());
-  tables[sceneId_ & kPlaceMask].store(nullptr, std::memory_order_release);
+  handles::registered[sceneId_ & kPlaceMask].store(nullptr, std::memory_order_release);
 }
 
 void HandleTable::add(Trackable& t) {
@@ -93,10 +84,7 @@ void HandleTable::remove(Trackable& t) {
 }
 
 namespace handles {
-Trackable* resolve(uint32_t scene, uint32_t index, uint32_t generation) {
-  const HandleTable* t = tableOf(scene);
-  return t ? t->resolve(index, generation) : nullptr;
-}
+constinit std::atomic<const HandleTable*> registered[kPlaces] = {};
 size_t liveCount() {
   return liveRegistrations.load(std::memory_order_relaxed);
 }

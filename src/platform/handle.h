@@ -16,6 +16,7 @@
 // loader while it builds the scene, the main thread once it is switched in.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -79,8 +80,24 @@ class HandleTable {
 };
 
 namespace handles {
-// The live object of scene `scene` at (index, generation), or null.
-Trackable* resolve(uint32_t scene, uint32_t index, uint32_t generation);
+// A scene id is a registry place (low bits) and that place's generation
+// (high bits, never zero), so no id is zero.
+constexpr uint32_t kPlaceBits = 10;
+constexpr uint32_t kPlaces = 1u << kPlaceBits;
+constexpr uint32_t kPlaceMask = kPlaces - 1;
+// The table registered at each place; read without a lock from any thread,
+// written by the tables themselves (handle.cpp).
+extern std::atomic<const HandleTable*> registered[kPlaces];
+inline const HandleTable* tableOf(uint32_t scene) {
+  const HandleTable* t = registered[scene & kPlaceMask].load(std::memory_order_acquire);
+  return t && t->sceneId() == scene ? t : nullptr;
+}
+// The live object of scene `scene` at (index, generation), or null. Inline:
+// every handle a frame follows comes through here.
+inline Trackable* resolve(uint32_t scene, uint32_t index, uint32_t generation) {
+  const HandleTable* t = tableOf(scene);
+  return t ? t->resolve(index, generation) : nullptr;
+}
 // Number of live registrations in all scenes (for leak checks in tests).
 size_t liveCount();
 }  // namespace handles

@@ -11,6 +11,11 @@ Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move
 }
 Object::~Object() = default;
 
+void Object::setName(std::string name) {
+  name_ = std::move(name);
+  scene_->hierarchyChanged();
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
@@ -39,6 +44,7 @@ void Object::refreshHierarchy() {
   bool now = shownSelf_ && (!parent_ || parent_->shownInHierarchy_);
   if (now == shownInHierarchy_) return;
   shownInHierarchy_ = now;
+  scene_->hierarchyChanged();
   if (scene_->begun()) {
     if (now)
       activateComponents();
@@ -164,6 +170,7 @@ void Object::composeWorld() const {
     worldScale_ = localScale_;
   }
   worldDirty_ = false;
+  ++poseStamp_;
 }
 
 const Object& Object::refreshWorld() const {
@@ -192,13 +199,11 @@ Vec3 Object::inverseTransformPoint(const Vec3& world) const {
 }
 
 void Object::setPosition(const Vec3& p) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-  markWorldDirty();
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 void Object::setRotation(const Quat& r) {
-  localRotation_ = parent_ ? (parent_->rotation().conjugate() * r).normalized() : r.normalized();
-  markWorldDirty();
+  putLocalRotation(parent_ ? (parent_->rotation().conjugate() * r).normalized() : r.normalized());
 }
 
 }  // namespace cl

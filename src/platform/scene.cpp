@@ -139,6 +139,7 @@ Object& Scene::create(std::string name, Object* parent) {
 }
 
 void Scene::addToParentList(Object& o) {
+  hierarchyChanged();
   o.siblingKey_ = nextOrder_++;
   if (o.parent_) {
     o.parent_->children_.push_back(&o);
@@ -153,6 +154,7 @@ void Scene::detachFromParentList(Object& o) {
   // A binary search by key, then the entry goes, the order of the others
   // kept (which component is created first when a parent is shown, and
   // which of two namesakes a path finds, depend on it).
+  hierarchyChanged();
   auto& list = o.parent_ ? o.parent_->children_ : roots_;
   auto& keys = o.parent_ ? o.parent_->childKeys_ : rootKeys_;
   size_t i = placeOf(keys, o.siblingKey_);
@@ -191,10 +193,43 @@ void Scene::destroy(Object& object, double delay) {
   }
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
+  hierarchyChanged();
   pendingDestroy_.push_back(&object);
 }
 
+Object* Scene::lookUp(std::string_view path, bool shownOnly) const {
+  if (memoVersion_ != hierarchyVersion_) {
+    memoVersion_ = hierarchyVersion_;
+    memoCount_ = memoNext_ = 0;
+  }
+  for (size_t i = 0; i < memoCount_; ++i) {
+    const PathMemo& m = pathMemo_[i];
+    if (m.shownOnly == shownOnly && m.length == path.size() &&
+        std::equal(path.begin(), path.end(), m.path.begin()))
+      return m.found;
+  }
+  Object* found = shownOnly ? findShown(path) : findEvenHidden(path);
+  if (path.size() <= pathMemo_[0].path.size()) {
+    PathMemo& m = pathMemo_[memoNext_];
+    std::copy(path.begin(), path.end(), m.path.begin());
+    m.length = static_cast<uint8_t>(path.size());
+    m.shownOnly = shownOnly;
+    m.found = found;
+    memoNext_ = (memoNext_ + 1) % kPathMemos;
+    memoCount_ = std::max(memoCount_, memoNext_ == 0 ? kPathMemos : memoNext_);
+  }
+  return found;
+}
+
 Object* Scene::find(std::string_view path) const {
+  return lookUp(path, true);
+}
+
+Object* Scene::findAny(std::string_view path) const {
+  return lookUp(path, false);
+}
+
+Object* Scene::findShown(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (Object* r : roots_)
@@ -205,7 +240,7 @@ Object* Scene::find(std::string_view path) const {
   return nullptr;
 }
 
-Object* Scene::findAny(std::string_view path) const {
+Object* Scene::findEvenHidden(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   for (Object* r : roots_) {
@@ -481,6 +516,7 @@ void Scene::destroyNow(Object& o) {
   while (!o.children_.empty()) {
     std::vector<Object*> children;
     children.swap(o.children_);
+    hierarchyChanged();
     o.childKeys_.clear();
     for (Object* child : children) destroyNow(*child);
   }

@@ -17,7 +17,9 @@
 //   destroyed object or component resolve to null from then on.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +84,17 @@ class Component : public Trackable {
   };
   virtual uint8_t tickHooks() const { return overriddenTicks_; }
 
+  // Which of the contact hooks this kind of component overrides (found when
+  // it is added with Object::add): the physics delivers events only to those.
+  enum EventHooks : uint8_t {
+    kNoEvents = 0,
+    kTriggerEnterEvent = 1,
+    kTriggerStayEvent = 2,
+    kCollisionBeginEvent = 4,
+    kAllEvents = 7
+  };
+  uint8_t eventHooks() const { return overriddenEvents_; }
+
   // Hooks called by the engine; see the rules at the top of this file.
   virtual void onCreate() {}
   virtual void onEnable() {}
@@ -135,6 +148,7 @@ class Component : public Trackable {
   bool startQueued_ = false;
   bool destroyed_ = false;
   uint8_t overriddenTicks_ = kAllTicks;
+  uint8_t overriddenEvents_ = kAllEvents;
   uint8_t listedTicks_ = 0;    // the tick lists it was put on when created
   uint32_t startSlot_ = 0;     // its place in the pending starts while queued
   uint64_t createdOrder_ = 0;  // key in the creation-ordered lists
@@ -155,6 +169,19 @@ constexpr uint8_t overriddenTickHooks() {
     hooks |= Component::kLateFrameTick;
   return hooks;
 }
+// The same for the contact hooks.
+template <class T>
+constexpr uint8_t overriddenEventHooks() {
+  uint8_t hooks = Component::kNoEvents;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Object&)>)
+    hooks |= Component::kTriggerEnterEvent;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Object&)>)
+    hooks |= Component::kTriggerStayEvent;
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionBegin),
+                                void (Component::*)(const Collision&)>)
+    hooks |= Component::kCollisionBeginEvent;
+  return hooks;
+}
 }  // namespace detail
 
 // A builder of object copies: the crash-effect sparks and other spawned
@@ -172,7 +199,7 @@ class Object final : public Trackable {
   ~Object();
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -200,23 +227,21 @@ class Object final : public Trackable {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
+  // Writing the value a field already holds, bit for bit, changes nothing:
+  // the world poses composed from it stay valid.
   void setLocalPosition(const Vec3& p) {
+    if (sameBits(localPosition_, p)) return;
     localPosition_ = p;
     markWorldDirty();
   }
-  void setLocalRotation(const Quat& r) {
-    localRotation_ = r.normalized();
-    markWorldDirty();
-  }
+  void setLocalRotation(const Quat& r) { putLocalRotation(r.normalized()); }
   void setLocalScale(const Vec3& s) {
+    if (sameBits(localScale_, s)) return;
     localScale_ = s;
     markWorldDirty();
   }
   Vec3 localEulerAngles() const { return localRotation_.euler(); }
-  void setLocalEulerAngles(const Vec3& e) {
-    localRotation_ = Quat::fromEuler(e);
-    markWorldDirty();
-  }
+  void setLocalEulerAngles(const Vec3& e) { putLocalRotation(Quat::fromEuler(e)); }
 
   Vec3 position() const {
     if (worldDirty_) refreshWorld();
@@ -229,6 +254,13 @@ class Object final : public Trackable {
   Vec3 lossyScale() const {
     if (worldDirty_) refreshWorld();
     return worldScale_;
+  }
+  // Changes whenever the world pose is composed anew (after a change of the
+  // object's own transform or an ancestor's): while it stays the same, so do
+  // position() and rotation(), bit for bit.
+  uint32_t poseStamp() const {
+    if (worldDirty_) refreshWorld();
+    return poseStamp_;
   }
   void setPosition(const Vec3& p);
   void setRotation(const Quat& r);
@@ -255,6 +287,7 @@ class Object final : public Trackable {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     ref.overriddenTicks_ = detail::overriddenTickHooks<T>();
+    ref.overriddenEvents_ = detail::overriddenEventHooks<T>();
     attach(std::move(c));
     return ref;
   }
@@ -284,6 +317,15 @@ class Object final : public Trackable {
   void activateComponents();
   void deactivateComponents();
   void markWorldDirty();
+  template <class T>
+  static bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  void putLocalRotation(const Quat& r) {
+    if (sameBits(localRotation_, r)) return;
+    localRotation_ = r;
+    markWorldDirty();
+  }
   // Brings the world pose up to date; returns *this.
   const Object& refreshWorld() const;
   void composeWorld() const;
@@ -294,6 +336,10 @@ class Object final : public Trackable {
   bool shownSelf_ = true;
   bool shownInHierarchy_ = false;
   bool destroyPending_ = false;
+  // Times the world pose was composed (in the padding before the pose: the
+  // object stays the size it was). Readers compare it from one physics step
+  // to the next, far short of a wrap.
+  mutable uint32_t poseStamp_ = 0;
   // Cached world pose, valid while worldDirty_ is false. A dirty object's
   // descendants are all dirty too. The position and the flag share one
   // 16-byte block, so a read never straddles two cache lines.
@@ -452,6 +498,12 @@ class Scene {
   // Disable and destroy hooks of an object's components; they go quiet.
   void retireComponents(Object& o);
   void detachFromParentList(Object& o);
+  // Something a path lookup depends on changed: the lists of children or
+  // roots, a name, whether an object is shown or about to be destroyed.
+  void hierarchyChanged() { ++hierarchyVersion_; }
+  Object* lookUp(std::string_view path, bool shownOnly) const;
+  Object* findShown(std::string_view path) const;
+  Object* findEvenHidden(std::string_view path) const;
   double gameTime() const;
   double realTime() const;
 
@@ -478,6 +530,20 @@ class Scene {
   std::vector<Waiting> realWaits_, frameWaits_, frameWaitsSwap_, conditionWaits_,
       conditionWaitsSwap_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  // The paths looked up since the hierarchy last changed and what they
+  // found: the game, the autopilot and the trace look up the same few paths
+  // every frame, and the hierarchy seldom changes between frames.
+  struct PathMemo {
+    std::array<char, 80> path;
+    uint8_t length = 0;
+    bool shownOnly = false;
+    Object* found = nullptr;
+  };
+  static constexpr size_t kPathMemos = 24;
+  uint64_t hierarchyVersion_ = 1;
+  mutable uint64_t memoVersion_ = 0;
+  mutable size_t memoCount_ = 0, memoNext_ = 0;
+  mutable std::array<PathMemo, kPathMemos> pathMemo_{};
 };
 
 }  // namespace cl

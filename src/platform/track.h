@@ -338,6 +338,10 @@ class TrainConsist : public Component {
     double offset;
     TrackLocation location;
     uint32_t hint;
+    // The pose worked out for `location` (a standing train keeps it).
+    bool posed = false;
+    Vec3 position;
+    Quat rotation;
   };
   void coverTrain();
 

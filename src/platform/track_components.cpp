@@ -75,7 +75,7 @@ void TrainConsist::setEngine(TrackFollower& engine) {
 void TrainConsist::addWagon(Object& wagon, double spacing) {
   if (!(spacing >= 0.0)) throw std::invalid_argument("wagon spacing must not be negative");
   double offset = (wagons_.empty() ? 0.0 : wagons_.back().offset) + spacing;
-  wagons_.push_back({&wagon, offset, {}, 0});
+  wagons_.push_back({&wagon, offset, {}, 0, false, {}, {}});
   coverTrain();
 }
 
@@ -95,9 +95,15 @@ void TrainConsist::placeWagons() {
     Object* o = w.object.get();
     if (!o) continue;
     TrackLocation at = network.behind(path, w.offset);
-    if (at.track != w.location.track) w.hint = 0;
+    if (!w.posed || !(at.track == w.location.track) || !(at.distance == w.location.distance)) {
+      if (at.track != w.location.track) w.hint = 0;
+      const TrackPose pose = network.pose(at.track, at.distance, &w.hint);
+      w.position = pose.position;
+      w.rotation = Quat::lookRotation(pose.tangent);
+      w.posed = true;
+    }
     w.location = at;
-    setPose(*o, network.pose(at.track, at.distance, &w.hint));
+    o->setPositionAndRotation(w.position, w.rotation);
   }
 }
 

@@ -112,9 +112,10 @@ void TrainMove::drive(TrackFollower& f, float dt) {
   }
 
   if (f.speed > 0.0f) {
-    const Vec3 turn{dt * 500.0f, 0.0f, 0.0f};
+    // Every wheel turns by the same angle: one rotation for all of them.
+    const Quat turn = Quat::fromEuler(Vec3{dt * 500.0f, 0.0f, 0.0f});
     for (const auto& wheel : Wheels)
-      if (Object* w = wheel.get()) w->rotateLocal(turn);
+      if (Object* w = wheel.get()) w->setLocalRotation(w->localRotation() * turn);
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "common/hud_format.h"
 #include "platform/advertising.h"
 #include "platform/engine.h"
@@ -35,6 +40,30 @@ TEST(HudFormat, RoundsHalvesAwayFromZeroWithLeadingZeros) {
       {1234.0f, 3, "1234"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatPadded(c.value, c.digits), c.text) << c.value;
+}
+
+// The readout is written without printf; it must still be what "%0*.0f"
+// writes, negatives, huge values, a short buffer and what is not finite too.
+TEST(HudFormat, WritesWhatPrintfWrites) {
+  auto printfText = [](float value, int digits, int size) {
+    double r = std::round(static_cast<double>(value));
+    if (r == 0.0) r = 0.0;
+    char buf[128];
+    std::snprintf(buf, static_cast<size_t>(size), "%0*.0f", r < 0 ? digits + 1 : digits, r);
+    return std::string(buf);
+  };
+  std::vector<float> values = {-1e20f, -123456.7f, -999.5f,  -10.5f,    -0.5f,  -0.49f,
+                               0.49f,  0.5f,       9.5f,     99.49f,    999.5f, 1e9f,
+                               3e15f,  1e20f,      INFINITY, -INFINITY, NAN};
+  for (float v = -2000.0f; v <= 2000.0f; v += 0.25f) values.push_back(v);
+  for (float v : values)
+    for (int digits : {0, 1, 2, 3, 6})
+      for (int size : {64, 4, 1}) {
+        char out[64];
+        const int n = formatPadded(v, digits, out, size);
+        EXPECT_EQ(std::string(out, static_cast<size_t>(n)), printfText(v, digits, size))
+            << v << " digits " << digits << " size " << size;
+      }
 }
 
 // A level scene with the controller and just the parts a test needs.

@@ -144,6 +144,55 @@ TEST_F(SceneFixture, PathLookUpFindsShownObjectsOnly) {
   EXPECT_EQ(panel.find("RankShow"), nullptr);
 }
 
+// Lookups are remembered until the hierarchy changes: every change that can
+// change an answer must be seen.
+TEST_F(SceneFixture, PathLookUpSeesEveryChangeOfTheHierarchy) {
+  Object& canvas = scene->create("Canvas");
+  Object& panel = scene->create("Panel", &canvas);
+  Object& first = scene->create("Speed", &panel);
+  const char* path = "Canvas/Panel/Speed";
+  ASSERT_EQ(scene->find(path), &first);
+  first.setName("Slow");
+  EXPECT_EQ(scene->find(path), nullptr);
+  EXPECT_EQ(scene->find("Canvas/Panel/Slow"), &first);
+  first.setName("Speed");
+  EXPECT_EQ(scene->find(path), &first);
+  Object& second = scene->create("Speed", &panel);  // a namesake after it
+  EXPECT_EQ(scene->find(path), &first);
+  first.hide();
+  EXPECT_EQ(scene->find(path), &second);
+  EXPECT_EQ(scene->findAny(path), &first);
+  canvas.hide();
+  EXPECT_EQ(scene->find(path), nullptr);
+  EXPECT_EQ(scene->findAny(path), &first);
+  canvas.show();
+  first.show();
+  EXPECT_EQ(scene->find(path), &first);
+  Object& elsewhere = scene->create("Elsewhere");
+  first.setParent(&elsewhere);
+  EXPECT_EQ(scene->find(path), &second);
+  EXPECT_EQ(scene->find("Elsewhere/Speed"), &first);
+  scene->destroy(second);
+  EXPECT_EQ(scene->find(path), nullptr);  // about to go: no longer found
+  engine.frame();
+  EXPECT_EQ(scene->find(path), nullptr);
+  Object& third = scene->create("Speed", &panel);
+  EXPECT_EQ(scene->find(path), &third);
+  // Paths longer than the remembered ones, and many different ones.
+  std::string deep = "Canvas";
+  Object* at = &canvas;
+  for (int i = 0; i < 12; ++i) {
+    at = &scene->create("Level" + std::to_string(i), at);
+    deep += "/Level" + std::to_string(i);
+  }
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(scene->find(deep), at);
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(scene->find("Canvas/Nothing" + std::to_string(i)), nullptr);
+    EXPECT_EQ(scene->find(path), &third);
+  }
+}
+
 TEST_F(SceneFixture, DestructionTakesEffectAtEndOfFrameAndHandlesGoNull) {
   Object& doomed = scene->create("Doomed");
   Object& kid = scene->create("Kid", &doomed);
@@ -306,10 +355,43 @@ const TransformCase kTransformCases[] = {
      [](Object& t, Object&, Object&, Object&) {
        t.setLocalEulerAngles({5, 10, 15});
      }},
+    // Writing what a field holds already changes nothing; what changes after
+    // must still reach the descendants.
+    {"TheSameValuesWrittenAgainThenTheTopMoves",
+     [](Object& t, Object& m, Object& l, Object&) {
+       m.setLocalPosition(m.localPosition());
+       m.setLocalScale(m.localScale());
+       l.setPosition(l.position());
+       l.setRotation(l.rotation());
+       t.setLocalRotation(t.localRotation());
+       t.setLocalPosition({1, 2, 3});
+     }},
+    {"ANegativeZeroIsWritten",
+     [](Object&, Object& m, Object&, Object&) {
+       m.setLocalPosition({-0.0f, 2, 1});
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, KeptTransform, ::testing::ValuesIn(kTransformCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFixture, ThePoseStampChangesExactlyWhenThePoseMayHave) {
+  Object& top = scene->create("Top");
+  Object& leaf = scene->create("Leaf", &top);
+  leaf.setLocalPosition({1, 0, 0});
+  const uint32_t first = leaf.poseStamp();
+  EXPECT_EQ(leaf.poseStamp(), first);
+  (void)leaf.position();
+  leaf.setLocalPosition({1, 0, 0});
+  top.setLocalPosition(top.localPosition());
+  EXPECT_EQ(leaf.poseStamp(), first);
+  top.setLocalPosition({0, 3, 0});
+  const uint32_t moved = leaf.poseStamp();
+  EXPECT_NE(moved, first);
+  EXPECT_EQ(leaf.position(), Vec3(1, 3, 0));
+  leaf.rotateLocal({0, 10, 0});
+  EXPECT_NE(leaf.poseStamp(), moved);
+}
 
 TEST_F(SceneFixture, AMoveReachesEveryDescendantOfALongChain) {
   std::vector<Object*> chain{&scene->create("Link")};
@@ -337,6 +419,12 @@ struct FrameOnly : Component {
 struct DerivedFromFrameOnly : FrameOnly {
   void onLateFrame() override { journal.push_back("derived:late"); }
 };
+struct EntersOnly : Component {
+  void onTriggerEnter(Object&) override {}
+};
+struct DerivedFromEntersOnly : EntersOnly {
+  void onCollisionBegin(const Collision&) override {}
+};
 struct QuietOnPurpose : Component {
   uint8_t tickHooks() const override { return kNoTicks; }
   void onFrame() override { journal.push_back("quiet:frame"); }
@@ -350,6 +438,14 @@ TEST_F(SceneFixture, OnlyTheHooksATypeOverridesAreDispatched) {
             Component::kFrameTick | Component::kLateFrameTick);
   EXPECT_EQ(o.add<QuietOnPurpose>().tickHooks(), Component::kNoTicks);
   EXPECT_EQ(o.add<Probe>("p").tickHooks(), Component::kAllTicks);
+  // The contact hooks likewise: the physics skips a component without the
+  // hook of an event.
+  EXPECT_EQ(o.get<DataOnly>()->eventHooks(), Component::kNoEvents);
+  EXPECT_EQ(o.add<EntersOnly>().eventHooks(), Component::kTriggerEnterEvent);
+  EXPECT_EQ(o.add<DerivedFromEntersOnly>().eventHooks(),
+            Component::kTriggerEnterEvent | Component::kCollisionBeginEvent);
+  EXPECT_EQ(o.get<Probe>()->eventHooks(),
+            Component::kTriggerEnterEvent | Component::kCollisionBeginEvent);
   journal.clear();
   engine.frame(0.02f);
   // The derived one runs its inherited frame hook; the quiet one none.

@@ -233,6 +233,28 @@ TEST_F(TrackWorld, ReversingRetracesTheWayTakenWithExactSpacing) {
   }
 }
 
+TEST_F(TrackWorld, AStandingTrainKeepsItsWagonsWhereTheyBelong) {
+  addTrain();
+  start();
+  setSpeed(10.0f);
+  engine.runFrames(30);
+  setSpeed(0.0f);
+  engine.runFrames(2);
+  const Vec3 before = consist->wagon(1)->position();
+  const Quat turned = consist->wagon(1)->rotation();
+  // Moved by something else while the train stands: back in place by the
+  // end of the next frame, exactly where it stood.
+  consist->wagon(1)->setPosition({50, 5, 50});
+  consist->wagon(1)->setRotation(Quat::fromEuler(0, 45, 0));
+  engine.frame();
+  EXPECT_EQ(consist->wagon(1)->position(), before);
+  EXPECT_EQ(consist->wagon(1)->rotation(), turned);
+  expectTrainOn(viaMain());
+  setSpeed(10.0f);
+  engine.runFrames(30);
+  expectTrainOn(viaMain());
+}
+
 TEST_F(TrackWorld, RejectsBadSetUp) {
   EXPECT_THROW(net->addTrack("main", straight({0, 0, 0}, {0, 0, 1}, 1)), std::invalid_argument);
   EXPECT_THROW(net->addJunction(main, 401.0, branch), std::out_of_range);

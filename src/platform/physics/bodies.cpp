@@ -161,6 +161,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
   rb.activate(true);
   if (car) buildVehicle(b);
   b.lastWritten = pose;
+  b.seenStamp = 0;
   b.sweepPrev = t;
   b.rebuild = false;
 }

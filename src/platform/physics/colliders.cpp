@@ -159,6 +159,7 @@ void WorldImpl::placeCollider(ColliderRec& c) {
                           (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   }
   c.lastPose = poseOf(*c.object);
+  c.seenStamp = 0;
   btTransform t = colliderWorld(c, c.lastPose);
   co->setWorldTransform(t);
   co->setInterpolationWorldTransform(t);

@@ -116,7 +116,8 @@ void WorldImpl::collectEvents() {
         m.contacts[m.count++] = hits[i].contacts[k];
       continue;
     }
-    hits[out++] = hits[i];
+    if (out != i) hits[out] = hits[i];
+    ++out;
   }
   hits.resize(out);
 
@@ -160,9 +161,13 @@ void deliverTo(Object* receiver, int kind, Object& other, const Collision& colli
   if (!receiver || !receiver->shownInHierarchy()) return;
   const auto& comps = receiver->components();
   const size_t n = comps.size();
+  // Only the components whose type has the hook: the others' are empty.
+  const uint8_t hook = kind == WorldImpl::Event::Begin   ? Component::kCollisionBeginEvent
+                       : kind == WorldImpl::Event::Enter ? Component::kTriggerEnterEvent
+                                                         : Component::kTriggerStayEvent;
   for (size_t i = 0; i < n && i < comps.size(); ++i) {
     Component* c = comps[i].get();
-    if (!c->isActiveAndEnabled()) continue;
+    if (!(c->eventHooks() & hook) || !c->isActiveAndEnabled()) continue;
     switch (kind) {
       case WorldImpl::Event::Begin:
         c->onCollisionBegin(collision);

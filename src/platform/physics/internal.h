@@ -124,6 +124,9 @@ struct ColliderRec {
   Quat localRot;
   Pose lastPose;          // static colliders: the pose last read
   btTransform lastWorld;  // body triggers: the transform of the last step
+
+  // Static colliders: the object's pose stamp when lastPose last held.
+  uint32_t seenStamp = 0;
 };
 
 struct WheelRec {
@@ -169,6 +172,12 @@ struct BodyRec {
   std::vector<WheelState> wheelStates;
   Pose lastWritten;       // dynamic: the object's pose written after the last step
   btTransform sweepPrev;  // the transform at the previous step, for sweeps
+
+  // The object's pose stamp when its pose was last read before a step, and
+  // (kinematic bodies) the transform worked out from that pose.
+  uint32_t seenStamp = 0;
+  Vec3 seenCom;
+  btTransform seenTransform;
 };
 
 namespace rays {

@@ -2,6 +2,7 @@
 // structural changes, the pose sync around each fixed step, and the state
 // hash.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/physics/internal.h"
 
@@ -80,14 +81,21 @@ void WorldImpl::preSync(float dt) {
       structureDirty = true;
       continue;
     }
-    Pose p = poseOf(*c.object);
     if (c.body) {
-      c.standalone->setWorldTransform(colliderWorld(c, p));
-    } else if (!(p == c.lastPose)) {
+      c.standalone->setWorldTransform(colliderWorld(c, poseOf(*c.object)));
+      continue;
+    }
+    // Most colliders stand still: an unchanged stamp says the pose is still
+    // the one last read, without reading it.
+    const uint32_t stamp = c.object->poseStamp();
+    if (stamp == c.seenStamp) continue;
+    Pose p = poseOf(*c.object);
+    if (!(p == c.lastPose)) {
       c.lastPose = p;
       c.standalone->setWorldTransform(colliderWorld(c, p));
       world->updateSingleAabb(c.standalone.get());
     }
+    if (p == c.lastPose) c.seenStamp = stamp;  // (never with a NaN, which is unequal to itself)
   }
   for (auto& bp : bodies) {
     BodyRec& b = *bp;
@@ -113,18 +121,30 @@ void WorldImpl::preSync(float dt) {
       b.builtAngularDrag = rc.angularDrag;
       rb.setDamping(std::clamp(rc.drag, 0.0f, 1.0f), std::clamp(rc.angularDrag, 0.0f, 1.0f));
     }
-    Pose p = poseOf(*b.object);
-    btTransform t = toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.com));
+    const uint32_t stamp = b.object->poseStamp();
     if (b.kinematic) {
-      rb.setWorldTransform(t);
+      // The transform is worked out again only when the pose or the centre
+      // of mass changed.
+      if (stamp != b.seenStamp || std::memcmp(&b.com, &b.seenCom, sizeof b.com) != 0) {
+        b.seenTransform =
+            toBt(poseOf(*b.object)) * btTransform(btQuaternion::getIdentity(), bt(b.com));
+        b.seenStamp = stamp;
+        b.seenCom = b.com;
+      }
+      rb.setWorldTransform(b.seenTransform);
       // What Bullet's step does for the kinematic bodies in its world.
       if (b.outside) rb.saveKinematicState(dt);
     } else {
-      if (!(p == b.lastWritten)) {
-        // Moved by the game since the last step: teleport there.
-        rb.setCenterOfMassTransform(t);
-        rb.activate(true);
-        b.lastWritten = p;
+      if (stamp != b.seenStamp) {
+        Pose p = poseOf(*b.object);
+        if (!(p == b.lastWritten)) {
+          // Moved by the game since the last step: teleport there.
+          rb.setCenterOfMassTransform(toBt(p) *
+                                      btTransform(btQuaternion::getIdentity(), bt(b.com)));
+          rb.activate(true);
+          b.lastWritten = p;
+        }
+        if (p == b.lastWritten) b.seenStamp = stamp;
       }
       b.sweepPrev = rb.getWorldTransform();
     }
@@ -151,6 +171,9 @@ void WorldImpl::postSync() {
       b.object->setPosition(p);
       b.object->setRotation(q);
       b.lastWritten = poseOf(*b.object);
+      // The stamp of the pose just written: the next step need not compare.
+      const uint32_t stamp = b.object->poseStamp();
+      b.seenStamp = b.lastWritten == b.lastWritten ? stamp : 0;
     }
     if (b.vehicle) readWheelOutputs(b);
     sweepFastMovers(b);
