@@ -38,7 +38,7 @@ void BM_CampaignFromLaunch(benchmark::State& state) {
     }
     Engine& engine = session.engine();
     engine.scenes().setWaitForBackgroundLoads(true);
-    int levelsLeft = 0;
+    int levelsLeft = 0, levelsPlayed = 0;
     auto t0 = std::chrono::steady_clock::now();
     while (!session.finished(engine.clock().realTime)) {
       const int before = engine.scenes().currentIndex();
@@ -46,13 +46,14 @@ void BM_CampaignFromLaunch(benchmark::State& state) {
       engine.frame();
       session.afterFrame(engine.clock().realTime);
       // Leaving the first level played: the memory it took.
-      if (before >= 2 && engine.scenes().currentIndex() < 2 && levelsLeft++ == 0 && !afterFirst)
-        afterFirst = peakRssMiB();
+      const int now = engine.scenes().currentIndex();
+      levelsPlayed += before < 2 && now >= 2;
+      if (before >= 2 && now < 2 && levelsLeft++ == 0 && !afterFirst) afterFirst = peakRssMiB();
     }
     auto t1 = std::chrono::steady_clock::now();
     simulated += engine.clock().gameTime;
     wall += std::chrono::duration<double>(t1 - t0).count();
-    state.counters["levels_played"] = levelsLeft;
+    state.counters["levels_played"] = levelsPlayed;
   }
   fs::remove_all(dir);
   state.counters["sim_seconds_per_wall_second"] = simulated / wall;

@@ -16,6 +16,17 @@ std::string num(double v) {
   return buf;
 }
 
+// "[a, b, c]".
+std::string triple(const std::string& a, const std::string& b, const std::string& c) {
+  std::string s(1, '[');
+  for (const std::string* part : {&a, &b, &c}) {
+    if (part != &a) s += ", ";
+    s += *part;
+  }
+  s += ']';
+  return s;
+}
+
 std::string choiceList(const std::vector<std::string>& choices) {
   std::string s;
   for (size_t i = 0; i < choices.size(); ++i) {
@@ -72,9 +83,9 @@ std::string defaultShown(const Field& f) {
     case FieldType::Choice:
       return "\"" + f.choices[static_cast<size_t>(v.choice)] + "\"";
     case FieldType::Point:
-      return "[" + num(v.point.x) + ", " + num(v.point.y) + ", " + num(v.point.z) + "]";
+      return triple(num(v.point.x), num(v.point.y), num(v.point.z));
     case FieldType::Color:
-      return "[" + num(v.color.r) + ", " + num(v.color.g) + ", " + num(v.color.b) + "]";
+      return triple(num(v.color.r), num(v.color.g), num(v.color.b));
     default:
       return "";
   }

@@ -11,7 +11,10 @@ namespace cl::content {
 namespace {
 
 std::string quoted(const std::string& s) {
-  return "\"" + shortened(s) + "\"";
+  std::string out(1, '"');
+  out += shortened(s);
+  out += '"';
+  return out;
 }
 
 Field trackName(std::string name, std::string TrackPoint::*m, std::string description) {
