@@ -49,8 +49,11 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error, bool w
     buildActors(kit, ActorStage::Passengers, context);
     wireRace(kit);
     wireSingleTrack(kit, tracks, hud);
-    // The navigation mesh of the walkable surfaces, ready before the first step.
-    if (withNavigation) Navigation::of(scene).build();
+    // The navigation mesh of the walkable surfaces, ready before the first
+    // step for the level's agents (buggies, yard vehicles); a level without
+    // agents has nothing to steer over it and builds none.
+    if (withNavigation && !scene.componentsOf<NavMeshAgent>().empty())
+      Navigation::of(scene).build();
   } catch (const BuildError& e) {
     error = e.message;
     return false;
