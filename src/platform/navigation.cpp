@@ -364,6 +364,38 @@ size_t Navigation::agentCount() const {
   return n;
 }
 
+namespace {
+
+using TileSet = std::set<std::pair<int, int>>;  // (row, column)
+
+// Only the walkable regions the scene's agents stand on: a region no agent can
+// reach (the platform of a station without a buggy) would cost its tiles'
+// build and steer nothing. A region is a group of touching tiles; every tile
+// is built from all the surfaces as before, so the tiles kept come out the
+// same. A scene with no agent yet keeps every tile.
+void keepAgentRegions(Scene& scene, TileSet& wanted, const float* bmin, float tileWidth) {
+  std::vector<std::pair<int, int>> todo;
+  for (const NavMeshAgent* a : scene.componentsOf<NavMeshAgent>()) {
+    const Vec3 p = a->object().position();
+    const int x = static_cast<int>(std::floor((p.x - bmin[0]) / tileWidth));
+    const int y = static_cast<int>(std::floor((p.z - bmin[2]) / tileWidth));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) todo.push_back({y + dy, x + dx});
+  }
+  if (todo.empty()) return;
+  TileSet kept;
+  while (!todo.empty()) {
+    const auto t = todo.back();
+    todo.pop_back();
+    if (!wanted.count(t) || !kept.insert(t).second) continue;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) todo.push_back({t.first + dy, t.second + dx});
+  }
+  if (!kept.empty()) wanted.swap(kept);
+}
+
+}  // namespace
+
 bool Navigation::build(std::string* error) {
   NavImpl& m = *impl_;
   m.triedBuild = true;
@@ -409,6 +441,7 @@ bool Navigation::build(std::string* error) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) wanted.insert({y, x});
   }
+  keepAgentRegions(*m.scene, wanted, bmin, tileWidth);
   m.mesh.reset(dtAllocNavMesh());
   dtNavMeshParams np{};
   rcVcopy(np.orig, bmin);
