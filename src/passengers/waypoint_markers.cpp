@@ -151,33 +151,19 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
   }
   for (uint32_t i = 0; i < walkers_.size(); ++i)
     if (walkers_[i].live) byFamily_[familyEnd_[static_cast<size_t>(walkers_[i].family)]++] = i;
-  // The markers of one route (one coach) come one after another: their
-  // parent's pose is read once for them all.
-  const Object* lastParent = nullptr;
-  Vec3 parentScale = Vec3::one(), base;
-  Quat parentRotation;
   for (const MarkerRec& m : markers_) {
     const size_t family = static_cast<size_t>(m.family);
     if (walkersOfFamily_[family] == 0) continue;
     const WaypointMarker& k = *m.marker;
     if (!(k.radius > 0.0f)) continue;  // counts on its collider's events only
     const Object& o = k.object();
-    const Object* parent = o.parent();
-    if (parent != lastParent || !parent) {
-      lastParent = parent;
-      parentScale = parent ? parent->lossyScale() : Vec3::one();
-      if (parent) {
-        base = parent->position();
-        parentRotation = parent->rotation();
-      } else {
-        base = Vec3{};
-      }
-    }
     // Where the marker's centre about is, from its parent's pose and its
     // place there, with room for the rounding of the exact placing: walkers
     // clearly out of reach of it need neither, and the marker's own pose is
     // not worked out at all when every walker is (most of them, most of the
     // time: the others of its family are at other coaches or seated).
+    const Object* parent = o.parent();
+    const Vec3 parentScale = parent ? parent->lossyScale() : Vec3::one();
     const Vec3 scale = parentScale.scaled(o.localScale());
     const float radius = builtRadius(k.radius, scale);
     const Vec3 offset = k.center.scaled(scale);
@@ -187,7 +173,11 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
       about = about + offset;
     else
       spare = length(offset);
-    if (parent) about = base + parentRotation.rotate(about);
+    Vec3 base;
+    if (parent) {
+      base = parent->position();
+      about = base + parent->rotation().rotate(about);
+    }
     spare += 0.01f + 1e-5f * (std::fabs(base.x) + std::fabs(base.y) + std::fabs(base.z) +
                               std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z));
     bool placed = false;
