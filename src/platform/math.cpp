@@ -6,7 +6,8 @@ namespace cl {
 
 namespace {
 float wrapDegrees(float d) {
-  d = std::fmod(d, 360.0f);
+  // Within a turn either way the remainder of a division by 360 is d itself.
+  if (!(std::fabs(d) < 360.0f)) d = std::fmod(d, 360.0f);
   if (d < 0) d += 360.0f;
   if (d >= 360.0f) d -= 360.0f;
   return d;

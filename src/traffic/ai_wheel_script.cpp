@@ -8,6 +8,9 @@ namespace cl {
 
 namespace {
 float wrap360(float degrees) {
+  // Within the turn already (a wheel's spin after one more frame's, most
+  // of the time) the remainder is the angle itself, to the bit.
+  if (degrees >= 0.0f && degrees < 360.0f) return degrees;
   const float d = std::fmod(degrees, 360.0f);
   return d < 0.0f ? d + 360.0f : d;
 }
