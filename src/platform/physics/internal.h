@@ -272,6 +272,7 @@ struct WorldImpl {
   uint32_t rayStamp = 0;
   uint64_t rayIndexedStep = 0;
   bool rayIndexDirty = true;
+  bool rayGridded = false;  // more solids than kFlatRaySolids
   uint32_t nextId = 1;
   bool structureDirty = false;
   uint64_t steps = 0;

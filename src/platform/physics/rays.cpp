@@ -270,18 +270,21 @@ void WorldImpl::indexRaySolids() {
           raySolids[i]->getBroadphaseHandle()->m_collisionFilterGroup == kStaticSolid;
       (still ? rayStatics : rayMovers).push_back(i);
     }
-    rayStaticGrid.build(rayStatics, rayBoxes);
-    rayMoverGrid.build(rayMovers, rayBoxes);
+    rayGridded = raySolids.size() > kFlatRaySolids;
+    if (rayGridded) {
+      rayStaticGrid.build(rayStatics, rayBoxes);
+      rayMoverGrid.build(rayMovers, rayBoxes);
+    }
     return;
   }
   if (steps == rayIndexedStep) return;
   rayIndexedStep = steps;
   bool moved = false;
   for (uint32_t i : rayStatics) moved |= readBox(raySolids[i], &rayBoxes[2 * i]);
-  if (moved) rayStaticGrid.build(rayStatics, rayBoxes);
+  if (moved && rayGridded) rayStaticGrid.build(rayStatics, rayBoxes);
   moved = false;
   for (uint32_t i : rayMovers) moved |= readBox(raySolids[i], &rayBoxes[2 * i]);
-  if (moved) rayMoverGrid.build(rayMovers, rayBoxes);
+  if (moved && rayGridded) rayMoverGrid.build(rayMovers, rayBoxes);
 }
 
 }  // namespace physics_detail
@@ -292,11 +295,20 @@ using physics_detail::WorldImpl;
 using physics_detail::rays::Grid;
 using physics_detail::rays::Query;
 
-// Tests a solid once per ray: its broadphase box first, as the broadphase
-// would, then its shape.
-void consider(WorldImpl& w, Query& q, uint32_t s) {
-  if (w.raySeen[s] == w.rayStamp) return;
-  w.raySeen[s] = w.rayStamp;
+// The ray's box, a little larger than the segment: a solid's box apart from
+// it cannot meet the ray.
+struct Span {
+  btVector3 lo, hi;
+  bool apart(const btVector3* box) const {
+    return box[0].x() > hi.x() || box[1].x() < lo.x() || box[0].y() > hi.y() ||
+           box[1].y() < lo.y() || box[0].z() > hi.z() || box[1].z() < lo.z();
+  }
+};
+
+// Tests a solid: its box as indexed against the ray's, then its broadphase
+// box as the broadphase would test it, then its shape.
+void test(WorldImpl& w, Query& q, const Span& span, uint32_t s) {
+  if (span.apart(&w.rayBoxes[2 * s])) return;
   const btCollisionObject* co = w.raySolids[s];
   const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
   const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
@@ -307,9 +319,16 @@ void consider(WorldImpl& w, Query& q, uint32_t s) {
   q.test(co);
 }
 
+// The same, once per ray: a solid can be in several cells.
+void consider(WorldImpl& w, Query& q, const Span& span, uint32_t s) {
+  if (w.raySeen[s] == w.rayStamp) return;
+  w.raySeen[s] = w.rayStamp;
+  test(w, q, span, s);
+}
+
 // The grid's solids in the cells the segment crosses, column by column in x.
-void walk(WorldImpl& w, const Grid& g, Query& q, const btVector3& to) {
-  for (uint32_t s : g.big) consider(w, q, s);
+void walk(WorldImpl& w, const Grid& g, Query& q, const Span& span, const btVector3& to) {
+  for (uint32_t s : g.big) consider(w, q, span, s);
   if (g.items.empty()) return;
   constexpr float kPad = 0.01f;
   const float x0 = q.from.x(), z0 = q.from.z(), dx = q.dir.x(), dz = q.dir.z();
@@ -335,7 +354,7 @@ void walk(WorldImpl& w, const Grid& g, Query& q, const btVector3& to) {
                             static_cast<int>(std::floor((std::max(za, zb) + kPad) / Grid::kCell)));
     for (int cz = r0; cz <= r1; ++cz) {
       const uint32_t b = g.bucket(cx, cz);
-      for (uint32_t i = g.heads[b]; i < g.heads[b + 1]; ++i) consider(w, q, g.items[i]);
+      for (uint32_t i = g.heads[b]; i < g.heads[b + 1]; ++i) consider(w, q, span, g.items[i]);
     }
   }
 }
@@ -352,23 +371,33 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   const float length = std::min(maxDistance, 1e6f);
   btVector3 from = bt(origin);
   rays::Query q(from, bt(dir), length, nullptr);
-  // The candidates come from the grids (the cells the ray crosses); each is
-  // tested as the broadphase would, so the hit is the one a test of every
-  // solid finds, ties going to the earlier solid in the world's order.
+  // The candidates: every solid when they are few, else those in the cells
+  // the ray crosses. Each is tested as the broadphase would, so the hit is
+  // the one a test of every solid finds, ties going to the earlier solid in
+  // the world's order.
   w.indexRaySolids();
-  if (++w.rayStamp == 0) {
-    std::fill(w.raySeen.begin(), w.raySeen.end(), 0);
-    w.rayStamp = 1;
-  }
   const btVector3 to = bt(origin + dir * length);
-  const bool cellable =
-      std::fabs(from.x()) < rays::Grid::kFar && std::fabs(from.z()) < rays::Grid::kFar &&
-      std::fabs(to.x()) < rays::Grid::kFar && std::fabs(to.z()) < rays::Grid::kFar;
-  if (cellable) {
-    walk(w, w.rayStaticGrid, q, to);
-    walk(w, w.rayMoverGrid, q, to);
+  const float reach = std::max({std::fabs(from.x()), std::fabs(from.y()), std::fabs(from.z()),
+                                std::fabs(to.x()), std::fabs(to.y()), std::fabs(to.z())});
+  const btVector3 pad(1, 1, 1);
+  const float slack = 1e-3f + reach * 1e-5f;
+  Span span{from, from};
+  span.lo.setMin(to);
+  span.hi.setMax(to);
+  span.lo -= pad * slack;
+  span.hi += pad * slack;
+  if (!w.rayGridded || !(reach < rays::Grid::kFar)) {
+    // A ray far out (or not a number) gets a box that holds every solid.
+    const float inf = std::numeric_limits<float>::infinity();
+    if (!(reach < rays::Grid::kFar)) span = {btVector3(-inf, -inf, -inf), btVector3(inf, inf, inf)};
+    for (uint32_t s = 0; s < w.raySolids.size(); ++s) test(w, q, span, s);
   } else {
-    for (uint32_t s = 0; s < w.raySolids.size(); ++s) consider(w, q, s);
+    if (++w.rayStamp == 0) {
+      std::fill(w.raySeen.begin(), w.raySeen.end(), 0);
+      w.rayStamp = 1;
+    }
+    walk(w, w.rayStaticGrid, q, span, to);
+    walk(w, w.rayMoverGrid, q, span, to);
   }
   if (!q.object) return false;
   ColliderRec* rec = w.recOf(q.object, q.child);
