@@ -264,6 +264,7 @@ TEST_F(Events, RaysAmongManySolidsFindTheFirstOne) {
           &PhysicsWorld::createGroundBox(*scene, {5.0f * x, 0, 5.0f * z}, {1, 1, 1},
                                          "Box" + std::to_string(x) + "_" + std::to_string(z)));
   PhysicsWorld::createGroundBox(*scene, {0, 0, 0}, {1, 1, 1}, "Twin");  // box(0, 0) again
+  Object& floor = PhysicsWorld::createGroundBox(*scene, {0, -5, 0}, {1e6f, 1, 1e6f}, "Floor");
   Object& cart = make("Cart", {-20, 0, 30});
   cart.add<Rigidbody>().isKinematic = true;
   cart.add<BoxCollider>().size = {1, 1, 1};
@@ -288,6 +289,7 @@ TEST_F(Events, RaysAmongManySolidsFindTheFirstOne) {
       {{1e8f, 0, 0}, {-1, 0, 0}, 1e6f, nullptr, 0},     // far out, short of the boxes
       {{-3, 0, 0}, {1, 0, 0}, 10, box(0, 0), 2.5f},     // the earlier of two alike
       {{-25, 0, 30}, {1, 0, 0}, 10, &cart, 4.5f},
+      {{2.5f, 0, 2.5f}, {0, -1, 0}, 20, &floor, 4.5f},  // a box too large for cells
   };
   RaycastHit hit;
   for (const Case& c : cases) {

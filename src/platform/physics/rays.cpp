@@ -179,7 +179,7 @@ bool cellsOf(const btVector3& lo, const btVector3& hi, int c[4]) {
     c[k] = static_cast<int>(std::floor((lo[axis] - kPad) / Grid::kCell));
     c[k + 2] = static_cast<int>(std::floor((hi[axis] + kPad) / Grid::kCell));
   }
-  return (c[2] - c[0] + 1) * (c[3] - c[1] + 1) <= Grid::kMaxCells;
+  return static_cast<int64_t>(c[2] - c[0] + 1) * (c[3] - c[1] + 1) <= Grid::kMaxCells;
 }
 
 }  // namespace
