@@ -253,6 +253,67 @@ TEST_F(Events, RaycastsHitTheFirstSolidAndSkipTriggers) {
   EXPECT_EQ(hit.object->name(), "Far");
 }
 
+// With many solids the rays look only where they pass; they still find the
+// first solid, wherever the ray runs, however far, and after things moved.
+TEST_F(Events, RaysAmongManySolidsFindTheFirstOne) {
+  // 12 by 12 unit boxes 5 apart, from the origin along +x and +z.
+  std::vector<Object*> boxes;
+  for (int x = 0; x < 12; ++x)
+    for (int z = 0; z < 12; ++z)
+      boxes.push_back(
+          &PhysicsWorld::createGroundBox(*scene, {5.0f * x, 0, 5.0f * z}, {1, 1, 1},
+                                         "Box" + std::to_string(x) + "_" + std::to_string(z)));
+  PhysicsWorld::createGroundBox(*scene, {0, 0, 0}, {1, 1, 1}, "Twin");  // box(0, 0) again
+  Object& floor = PhysicsWorld::createGroundBox(*scene, {0, -5, 0}, {1e6f, 1, 1e6f}, "Floor");
+  Object& cart = make("Cart", {-20, 0, 30});
+  cart.add<Rigidbody>().isKinematic = true;
+  cart.add<BoxCollider>().size = {1, 1, 1};
+  begin();
+  auto box = [&](int x, int z) { return boxes[static_cast<size_t>(x * 12 + z)]; };
+
+  struct Case {
+    Vec3 origin, direction;
+    float length;
+    Object* expected;
+    float distance;
+  };
+  const float diagonal = 1.5f * std::sqrt(2.0f);
+  const Case cases[] = {
+      {{-3, 0, 25}, {1, 0, 0}, 10, box(0, 5), 2.5f},
+      {{-100, 0, 10}, {1, 0, 0}, 1000, box(0, 2), 99.5f},
+      {{10, 0, -50}, {0, 0, 1}, 1e9f, box(2, 0), 49.5f},
+      {{57, 0, 57}, {-1, 0, -1}, 20, box(11, 11), diagonal},
+      {{2.5f, 0, 2.5f}, {0, 0, 1}, 100, nullptr, 0},    // between the rows
+      {{12.5f, 0, -3}, {0, 0, 1}, 1e6f, nullptr, 0},    // between the columns
+      {{30, 10, 30}, {0, -1, 0}, 20, box(6, 6), 9.5f},  // straight down
+      {{1e8f, 0, 0}, {-1, 0, 0}, 1e6f, nullptr, 0},     // far out, short of the boxes
+      {{-3, 0, 0}, {1, 0, 0}, 10, box(0, 0), 2.5f},     // the earlier of two alike
+      {{-25, 0, 30}, {1, 0, 0}, 10, &cart, 4.5f},
+      {{2.5f, 0, 2.5f}, {0, -1, 0}, 20, &floor, 4.5f},  // a box too large for cells
+  };
+  RaycastHit hit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "from " << c.origin.x << "," << c.origin.y << "," << c.origin.z);
+    const bool got = world().raycast(c.origin, c.direction, c.length, hit);
+    ASSERT_EQ(got, c.expected != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.object, c.expected) << hit.object->name();
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+  }
+
+  // The game moves a box and the cart; after the step the rays see them there.
+  box(0, 5)->setPosition({-10, 0, 25});
+  cart.setPosition({100, 0, 100});
+  step();
+  ASSERT_TRUE(world().raycast({-13, 0, 25}, {1, 0, 0}, 10, hit));
+  EXPECT_EQ(hit.object, box(0, 5));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+  EXPECT_FALSE(world().raycast({-25, 0, 30}, {1, 0, 0}, 10, hit));
+  ASSERT_TRUE(world().raycast({100, 0, 90}, {0, 0, 1}, 20, hit));
+  EXPECT_EQ(hit.object, &cart);
+}
+
 // Each collider shape, hit exactly; a ray that starts inside misses.
 struct RayShapeCase {
   const char* name;

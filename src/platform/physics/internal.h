@@ -191,6 +191,10 @@ struct Query final : btBroadphaseRayCallback {
   const btCollisionObject* object = nullptr;
   int child = -1;
   btVector3 normal{0, 1, 0};
+  // The place in the world's order of the object being tested and of the
+  // one hit: of two hits at the same distance the earlier object's counts,
+  // whichever was tested first.
+  uint32_t order = 0, bestOrder = 0;
 
   Query(const btVector3& f, const btVector3& unitDir, float length, const btCollisionObject* skip)
       : from(f), dir(unitDir), best(length), ignore(skip) {
@@ -203,8 +207,33 @@ struct Query final : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override;
   void test(const btCollisionObject* co);
 
+  bool closer(float t) const { return t < best || (t == best && object && order < bestOrder); }
+
  private:
   void take(const btCollisionObject* co, int i, float t, const btVector3& n);
+};
+
+// Where a ray's candidates are found: the solids' broadphase boxes entered
+// in the cells of a grid over x and z that they cover, the cells hashed into
+// a table of buckets. A box too large (or too far out) for cells is on a
+// list every ray tests. Rebuilt whole; a ray visits only the cells it
+// crosses (rays.cpp).
+struct Grid {
+  static constexpr float kCell = 8.0f;
+  static constexpr int kMaxCells = 64;  // cells a box may cover
+  static constexpr float kFar = 1e7f;   // beyond this a box is on the list
+  std::vector<uint32_t> heads;          // bucket b holds items[heads[b]] to items[heads[b + 1]]
+  std::vector<uint32_t> items;          // solids (their places in WorldImpl::raySolids)
+  std::vector<uint32_t> big;
+  uint32_t mask = 0;
+  int cellLo[2] = {0, 0}, cellHi[2] = {-1, -1};  // the cells in use, x and z
+
+  // Enters `members`, whose boxes are boxes[2 * m] (low) and boxes[2 * m + 1].
+  void build(const std::vector<uint32_t>& members, const std::vector<btVector3>& boxes);
+  uint32_t bucket(int cx, int cz) const {
+    return ((static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cz) * 19349663u)) &
+           mask;
+  }
 };
 
 }  // namespace rays
@@ -233,6 +262,17 @@ struct WorldImpl {
   std::vector<const btCollisionObject*> raySolids;
   static constexpr size_t kFlatRaySolids = 64;
   bool raySolidsDirty = true;
+  // The ray solids by where they are (rays.cpp): the static ones, whose
+  // boxes move only when the game moves them, and the bodies' ones, indexed
+  // again after a step that moved them. rayBoxes holds each solid's box as
+  // indexed, raySeen the last ray that tested it.
+  std::vector<uint32_t> rayStatics, rayMovers, raySeen;
+  std::vector<btVector3> rayBoxes;
+  rays::Grid rayStaticGrid, rayMoverGrid;
+  uint32_t rayStamp = 0;
+  uint64_t rayIndexedStep = 0;
+  bool rayIndexDirty = true;
+  bool rayGridded = false;  // more solids than kFlatRaySolids
   uint32_t nextId = 1;
   bool structureDirty = false;
   uint64_t steps = 0;
@@ -300,6 +340,7 @@ struct WorldImpl {
   void preSync(float dt);
   void postSync();
   void collectRaySolids();
+  void indexRaySolids();
   uint64_t hash() const;
 
   // Events (events.cpp).

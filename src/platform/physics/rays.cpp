@@ -4,6 +4,8 @@
 // bumpy road. A ray that starts inside a shape does not hit it.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/physics/internal.h"
 
@@ -149,11 +151,11 @@ void Query::test(const btCollisionObject* co) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
       const float h =
           shape(*compound.getChildShape(i), t * compound.getChildTransform(i), from, dir, best, n);
-      if (h >= 0.0f && h < best) take(co, i, h, n);
+      if (h >= 0.0f && closer(h)) take(co, i, h, n);
     }
   } else {
     const float h = shape(s, t, from, dir, best, n);
-    if (h >= 0.0f && h < best) take(co, -1, h, n);
+    if (h >= 0.0f && closer(h)) take(co, -1, h, n);
   }
 }
 
@@ -161,13 +163,72 @@ void Query::take(const btCollisionObject* co, int i, float t, const btVector3& n
   object = co;
   child = i;
   best = t;
+  bestOrder = order;
   normal = n.normalized();
+}
+
+namespace {
+
+// The cells a box covers, or false when it is not for cells.
+bool cellsOf(const btVector3& lo, const btVector3& hi, int c[4]) {
+  // A little margin: a ray at a cell's edge still finds the box.
+  constexpr float kPad = 0.01f;
+  for (int k = 0; k < 2; ++k) {
+    const int axis = k * 2;
+    if (!(lo[axis] > -Grid::kFar && hi[axis] < Grid::kFar && lo[axis] <= hi[axis])) return false;
+    c[k] = static_cast<int>(std::floor((lo[axis] - kPad) / Grid::kCell));
+    c[k + 2] = static_cast<int>(std::floor((hi[axis] + kPad) / Grid::kCell));
+  }
+  return static_cast<int64_t>(c[2] - c[0] + 1) * (c[3] - c[1] + 1) <= Grid::kMaxCells;
+}
+
+}  // namespace
+
+void Grid::build(const std::vector<uint32_t>& members, const std::vector<btVector3>& boxes) {
+  big.clear();
+  items.clear();
+  cellLo[0] = cellLo[1] = std::numeric_limits<int>::max();
+  cellHi[0] = cellHi[1] = std::numeric_limits<int>::min();
+  size_t count = 0;
+  int c[4];
+  for (uint32_t m : members) {
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) continue;
+    count += static_cast<size_t>((c[2] - c[0] + 1) * (c[3] - c[1] + 1));
+  }
+  uint32_t size = 16;
+  while (size < 2 * count) size *= 2;
+  mask = size - 1;
+  heads.assign(size + 1, 0);
+  for (uint32_t m : members) {
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) continue;
+    for (int k = 0; k < 2; ++k) {
+      cellLo[k] = std::min(cellLo[k], c[k]);
+      cellHi[k] = std::max(cellHi[k], c[k + 2]);
+    }
+    for (int x = c[0]; x <= c[2]; ++x)
+      for (int z = c[1]; z <= c[3]; ++z) ++heads[bucket(x, z) + 1];
+  }
+  for (uint32_t b = 0; b < size; ++b) heads[b + 1] += heads[b];
+  items.resize(count);
+  // heads[b + 1] set to bucket b's start serves as its fill cursor, which
+  // leaves it at the bucket's end, the start of the next.
+  for (uint32_t b = size; b > 0; --b) heads[b] = heads[b - 1];
+  heads[0] = 0;
+  for (uint32_t m : members) {
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) {
+      big.push_back(m);
+      continue;
+    }
+    for (int x = c[0]; x <= c[2]; ++x)
+      for (int z = c[1]; z <= c[3]; ++z) items[heads[bucket(x, z) + 1]++] = m;
+  }
 }
 
 }  // namespace rays
 
 void WorldImpl::collectRaySolids() {
   raySolidsDirty = false;
+  rayIndexDirty = true;
   raySolids.clear();
   const btCollisionObjectArray& all = world->getCollisionObjectArray();
   for (int i = 0; i < all.size(); ++i) {
@@ -176,7 +237,129 @@ void WorldImpl::collectRaySolids() {
   }
 }
 
+namespace {
+
+// Copies a solid's broadphase box; whether it differs from the copy before.
+bool readBox(const btCollisionObject* co, btVector3* box) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
+  const btVector3 lo = proxy->leaf->volume.Mins(), hi = proxy->leaf->volume.Maxs();
+  if (std::memcmp(&lo, &box[0], sizeof lo) == 0 && std::memcmp(&hi, &box[1], sizeof hi) == 0)
+    return false;
+  box[0] = lo;
+  box[1] = hi;
+  return true;
+}
+
+}  // namespace
+
+// Boxes change in a step (bodies moved, static colliders the game moved)
+// or when objects join or leave, after which the whole index is made anew.
+void WorldImpl::indexRaySolids() {
+  if (raySolidsDirty) collectRaySolids();
+  if (rayIndexDirty) {
+    rayIndexDirty = false;
+    rayIndexedStep = steps;
+    rayStatics.clear();
+    rayMovers.clear();
+    rayBoxes.assign(2 * raySolids.size(), btVector3(0, 0, 0));
+    raySeen.assign(raySolids.size(), 0);
+    rayStamp = 0;
+    for (uint32_t i = 0; i < raySolids.size(); ++i) {
+      readBox(raySolids[i], &rayBoxes[2 * i]);
+      const bool still =
+          raySolids[i]->getBroadphaseHandle()->m_collisionFilterGroup == kStaticSolid;
+      (still ? rayStatics : rayMovers).push_back(i);
+    }
+    rayGridded = raySolids.size() > kFlatRaySolids;
+    if (rayGridded) {
+      rayStaticGrid.build(rayStatics, rayBoxes);
+      rayMoverGrid.build(rayMovers, rayBoxes);
+    }
+    return;
+  }
+  if (steps == rayIndexedStep) return;
+  rayIndexedStep = steps;
+  bool moved = false;
+  for (uint32_t i : rayStatics) moved |= readBox(raySolids[i], &rayBoxes[2 * i]);
+  if (moved && rayGridded) rayStaticGrid.build(rayStatics, rayBoxes);
+  moved = false;
+  for (uint32_t i : rayMovers) moved |= readBox(raySolids[i], &rayBoxes[2 * i]);
+  if (moved && rayGridded) rayMoverGrid.build(rayMovers, rayBoxes);
+}
+
 }  // namespace physics_detail
+
+namespace {
+
+using physics_detail::WorldImpl;
+using physics_detail::rays::Grid;
+using physics_detail::rays::Query;
+
+// The ray's box, a little larger than the segment: a solid's box apart from
+// it cannot meet the ray.
+struct Span {
+  btVector3 lo, hi;
+  bool apart(const btVector3* box) const {
+    return box[0].x() > hi.x() || box[1].x() < lo.x() || box[0].y() > hi.y() ||
+           box[1].y() < lo.y() || box[0].z() > hi.z() || box[1].z() < lo.z();
+  }
+};
+
+// Tests a solid: its box as indexed against the ray's, then its broadphase
+// box as the broadphase would test it, then its shape.
+void test(WorldImpl& w, Query& q, const Span& span, uint32_t s) {
+  if (span.apart(&w.rayBoxes[2 * s])) return;
+  const btCollisionObject* co = w.raySolids[s];
+  const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
+  const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+  btScalar enter = 0.0f;
+  if (!btRayAabb2(q.from, q.m_rayDirectionInverse, q.m_signs, bounds, enter, 0.0f, q.m_lambda_max))
+    return;
+  q.order = s;
+  q.test(co);
+}
+
+// The same, once per ray: a solid can be in several cells.
+void consider(WorldImpl& w, Query& q, const Span& span, uint32_t s) {
+  if (w.raySeen[s] == w.rayStamp) return;
+  w.raySeen[s] = w.rayStamp;
+  test(w, q, span, s);
+}
+
+// The grid's solids in the cells the segment crosses, column by column in x.
+void walk(WorldImpl& w, const Grid& g, Query& q, const Span& span, const btVector3& to) {
+  for (uint32_t s : g.big) consider(w, q, span, s);
+  if (g.items.empty()) return;
+  constexpr float kPad = 0.01f;
+  const float x0 = q.from.x(), z0 = q.from.z(), dx = q.dir.x(), dz = q.dir.z();
+  const float length = q.m_lambda_max;
+  const int c0 = std::max(
+      g.cellLo[0], static_cast<int>(std::floor((std::min(x0, to.x()) - kPad) / Grid::kCell)));
+  const int c1 = std::min(
+      g.cellHi[0], static_cast<int>(std::floor((std::max(x0, to.x()) + kPad) / Grid::kCell)));
+  const bool alongZ = std::fabs(dx) < 1e-6f;
+  for (int cx = c0; cx <= c1; ++cx) {
+    float t0 = 0.0f, t1 = length;
+    if (!alongZ) {
+      const float a = (static_cast<float>(cx) * Grid::kCell - kPad - x0) / dx;
+      const float b = (static_cast<float>(cx + 1) * Grid::kCell + kPad - x0) / dx;
+      t0 = std::max(t0, std::min(a, b));
+      t1 = std::min(t1, std::max(a, b));
+      if (t0 > t1) continue;
+    }
+    const float za = z0 + dz * t0, zb = z0 + dz * t1;
+    const int r0 = std::max(g.cellLo[1],
+                            static_cast<int>(std::floor((std::min(za, zb) - kPad) / Grid::kCell)));
+    const int r1 = std::min(g.cellHi[1],
+                            static_cast<int>(std::floor((std::max(za, zb) + kPad) / Grid::kCell)));
+    for (int cz = r0; cz <= r1; ++cz) {
+      const uint32_t b = g.bucket(cx, cz);
+      for (uint32_t i = g.heads[b]; i < g.heads[b + 1]; ++i) consider(w, q, span, g.items[i]);
+    }
+  }
+}
+
+}  // namespace
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            RaycastHit& hit) {
@@ -188,20 +371,33 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   const float length = std::min(maxDistance, 1e6f);
   btVector3 from = bt(origin);
   rays::Query q(from, bt(dir), length, nullptr);
-  // When the solids are few (among many triggers), test each one's
-  // broadphase box, the very box the broadphase tree would test, instead of
-  // walking the whole tree; in a crowded world the tree is quicker.
-  if (w.raySolidsDirty) w.collectRaySolids();
-  if (w.raySolids.size() <= WorldImpl::kFlatRaySolids) {
-    for (const btCollisionObject* co : w.raySolids) {
-      const auto* proxy = static_cast<const btDbvtProxy*>(co->getBroadphaseHandle());
-      const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-      btScalar enter = 0.0f;
-      if (btRayAabb2(from, q.m_rayDirectionInverse, q.m_signs, bounds, enter, 0.0f, q.m_lambda_max))
-        q.test(co);
-    }
+  // The candidates: every solid when they are few, else those in the cells
+  // the ray crosses. Each is tested as the broadphase would, so the hit is
+  // the one a test of every solid finds, ties going to the earlier solid in
+  // the world's order.
+  w.indexRaySolids();
+  const btVector3 to = bt(origin + dir * length);
+  const float reach = std::max({std::fabs(from.x()), std::fabs(from.y()), std::fabs(from.z()),
+                                std::fabs(to.x()), std::fabs(to.y()), std::fabs(to.z())});
+  const btVector3 pad(1, 1, 1);
+  const float slack = 1e-3f + reach * 1e-5f;
+  Span span{from, from};
+  span.lo.setMin(to);
+  span.hi.setMax(to);
+  span.lo -= pad * slack;
+  span.hi += pad * slack;
+  if (!w.rayGridded || !(reach < rays::Grid::kFar)) {
+    // A ray far out (or not a number) gets a box that holds every solid.
+    const float inf = std::numeric_limits<float>::infinity();
+    if (!(reach < rays::Grid::kFar)) span = {btVector3(-inf, -inf, -inf), btVector3(inf, inf, inf)};
+    for (uint32_t s = 0; s < w.raySolids.size(); ++s) test(w, q, span, s);
   } else {
-    w.world->getBroadphase()->rayTest(from, bt(origin + dir * length), q);
+    if (++w.rayStamp == 0) {
+      std::fill(w.raySeen.begin(), w.raySeen.end(), 0);
+      w.rayStamp = 1;
+    }
+    walk(w, w.rayStaticGrid, q, span, to);
+    walk(w, w.rayMoverGrid, q, span, to);
   }
   if (!q.object) return false;
   ColliderRec* rec = w.recOf(q.object, q.child);
