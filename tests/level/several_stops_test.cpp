@@ -8,6 +8,7 @@
 #include "common/hud_paths.h"
 #include "content/level_builder.h"
 #include "content/level_checker.h"
+#include "level/fixture_level.h"
 #include "level/game_master.h"
 #include "platform/engine.h"
 #include "train/train_collision_script.h"
@@ -16,18 +17,12 @@ namespace cl {
 namespace {
 
 TEST(SeveralStops, TheAutopilotStopsAtEveryIntermediateStationInOrder) {
-  content::LevelData level;
-  std::string error;
-  ASSERT_TRUE(content::loadLevelFile(
-      std::string(CL_SOURCE_ASSETS) + "/../tests/level/fixtures/two_intermediate_stops.json", level,
-      error))
-      << error;
-  Engine engine;
-  auto s = std::make_unique<Scene>(engine, "stops", 2);
-  ASSERT_TRUE(content::buildLevel(*s, level, error)) << error;
-  EXPECT_TRUE(content::checkLevelScene(*s).empty());
-  Scene* scene = s.get();
-  engine.scenes().setCurrent(std::move(s), 2);
+  FixtureLevel f;
+  ASSERT_TRUE(f.load("two_intermediate_stops.json")) << f.error;
+  Engine& engine = f.engine;
+  Scene* scene = f.scene;
+  const content::LevelData& level = f.level;
+  EXPECT_TRUE(content::checkLevelScene(*scene).empty());
   GameMaster* gm = scene->findAny(content::kGameMaster)->get<GameMaster>();
   TrainCollisionScript* handler = gm->TrainCollisionScriptScript.get();
   Object* first = scene->findAny("StationZones/RydalmereDestination");

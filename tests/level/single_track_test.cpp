@@ -9,6 +9,7 @@
 #include "common/hud_paths.h"
 #include "content/level_builder.h"
 #include "content/level_checker.h"
+#include "level/fixture_level.h"
 #include "level/game_master.h"
 #include "platform/engine.h"
 #include "train/track_change_switch.h"
@@ -18,19 +19,15 @@
 namespace cl {
 namespace {
 
-const std::string kFixture =
-    std::string(CL_SOURCE_ASSETS) + "/../tests/level/fixtures/single_track_section.json";
+constexpr const char* kFixture = "single_track_section.json";
 
 TEST(SingleTrack, TheButtonsOfTheSectionTakeTheTrainToTheFinalStation) {
-  content::LevelData level;
-  std::string error;
-  ASSERT_TRUE(content::loadLevelFile(kFixture, level, error)) << error;
-  Engine engine;
-  auto s = std::make_unique<Scene>(engine, "single", 2);
-  ASSERT_TRUE(content::buildLevel(*s, level, error)) << error;
-  EXPECT_TRUE(content::checkLevelScene(*s).empty());
-  Scene* scene = s.get();
-  engine.scenes().setCurrent(std::move(s), 2);
+  FixtureLevel f;
+  ASSERT_TRUE(f.load(kFixture)) << f.error;
+  Engine& engine = f.engine;
+  Scene* scene = f.scene;
+  const content::LevelData& level = f.level;
+  EXPECT_TRUE(content::checkLevelScene(*scene).empty());
   GameMaster* gm = scene->findAny(content::kGameMaster)->get<GameMaster>();
   TrainCollisionScript* handler = gm->TrainCollisionScriptScript.get();
   TrainCollisionScript2* second = handler->CollisionScript2.get();
@@ -88,7 +85,7 @@ TEST(SingleTrack, APressedButtonSendsTheTrainOntoTheBranchEvenTwice) {
 TEST(SingleTrack, AButtonJunctionWithoutTheSectionIsAnErrorNamingTheField) {
   content::LevelData level;
   std::string error;
-  ASSERT_TRUE(content::loadLevelFile(kFixture, level, error)) << error;
+  ASSERT_TRUE(content::loadLevelFile(fixtureFile(kFixture), level, error)) << error;
   level.actors.erase(level.actors.begin() + 1);  // the "CollScript2" zone
   Engine engine;
   Scene scene(engine, "single", 2);

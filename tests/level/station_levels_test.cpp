@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/autopilot_run.h"
 #include "app/runner.h"
 #include "level/game_master.h"
 #include "menu/preference_keys.h"
@@ -43,17 +44,9 @@ struct LevelRun {
 };
 
 LevelRun drive(int level, const fs::path& dataDir) {
-  Options o;
-  o.headless = o.autopilot = o.quiet = true;
-  o.level = level;
-  o.dataDir = dataDir.string();
-  Session session;
-  std::string error;
   LevelRun out;
-  if (!session.init(o, error)) {
-    ADD_FAILURE() << error;
-    return out;
-  }
+  Session session;
+  if (!startAutopilot(session, level, dataDir)) return out;
   Engine& engine = session.engine();
   std::set<const void*> cars, deer, trains, junctions;
   const double start = engine.clock().realTime;

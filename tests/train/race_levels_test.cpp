@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/autopilot_run.h"
 #include "app/runner.h"
 #include "common/hud_paths.h"
 #include "common/tags.h"
@@ -32,17 +33,9 @@ struct RaceRun {
 };
 
 RaceRun driveRace(int level, const fs::path& dataDir) {
-  Options o;
-  o.headless = o.autopilot = o.quiet = true;
-  o.level = level;
-  o.dataDir = dataDir.string();
-  Session session;
-  std::string error;
   RaceRun out;
-  if (!session.init(o, error)) {
-    ADD_FAILURE() << error;
-    return out;
-  }
+  Session session;
+  if (!startAutopilot(session, level, dataDir)) return out;
   Engine& engine = session.engine();
   const Scene* seen = nullptr;
   Ref<Object> rival;
