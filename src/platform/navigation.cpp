@@ -394,6 +394,15 @@ void keepAgentRegions(Scene& scene, TileSet& wanted, const float* bmin, float ti
   if (!kept.empty()) wanted.swap(kept);
 }
 
+// The crowd's slots: Detour walks every slot of its crowd each step, so a
+// level's crowd has room for the agents it has with some to spare, not the
+// most any scene may have. A scene with no agent yet gets the most.
+int crowdCapacity(Scene& scene, int most) {
+  int agents = 0;
+  for ([[maybe_unused]] const NavMeshAgent* a : scene.componentsOf<NavMeshAgent>()) ++agents;
+  return agents ? std::min(most, std::max(16, agents * 2)) : most;
+}
+
 }  // namespace
 
 bool Navigation::build(std::string* error) {
@@ -463,7 +472,7 @@ bool Navigation::build(std::string* error) {
   m.query.reset(dtAllocNavMeshQuery());
   m.crowd.reset(dtAllocCrowd());
   if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), 2048)) || !m.crowd ||
-      !m.crowd->init(settings.maxAgents, 4.0f, m.mesh.get())) {
+      !m.crowd->init(crowdCapacity(*m.scene, settings.maxAgents), 4.0f, m.mesh.get())) {
     m.crowd.reset();
     m.query.reset();
     m.mesh.reset();
