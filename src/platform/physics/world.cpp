@@ -10,13 +10,7 @@ namespace cl {
 namespace physics_detail {
 
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
-  // A level has tens of contact pairs, not thousands: pools of Bullet's
-  // default size cost every new world (each scene load) a great deal of
-  // setting up. A pool that runs out falls back to the heap.
-  btDefaultCollisionConstructionInfo sizes;
-  sizes.m_defaultMaxPersistentManifoldPoolSize = 256;
-  sizes.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-  config = std::make_unique<btDefaultCollisionConfiguration>(sizes);
+  config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   // Spheres against boxes (walkers in zones, markers) solved in closed form
   // instead of by the general convex pair test and its penetration search.
