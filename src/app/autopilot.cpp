@@ -99,11 +99,13 @@ void Autopilot::attach() {
   nextStop_ = 0;
   stops_.clear();
   engineFollower_ = nullptr;
+  hasTrackButtons_ = false;
   // Only the level this autopilot knows is driven; menus and other scenes
   // are left alone.
   if (!s || engine_.scenes().currentIndex() != level_.level + 1) return;
   Object* engine = s->findAny(content::kEnginePath);
   engineFollower_ = engine ? engine->get<TrackFollower>() : nullptr;
+  hasTrackButtons_ = s->findAny(hud::TrackChangeButtons) != nullptr;
   std::string error;
   if (!content::planRoute(*s, level_, route_, error)) return;
   TrackNetwork& net = TrackNetwork::of(*s);
@@ -115,6 +117,7 @@ void Autopilot::attach() {
 // The single-track section's buttons: each junction they switch is on the
 // route, so press every one as soon as it shows (pressed, it hides).
 void Autopilot::pressTrackChangeButtons(double runTime) {
+  if (!hasTrackButtons_) return;
   if (shown(hud::TrackChangeRightButton))
     input(InputAction::Click, hud::TrackChangeRightButton, runTime);
   Scene* s = engine_.scene();

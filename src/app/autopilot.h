@@ -47,6 +47,7 @@ class Autopilot {
   std::vector<double> stops_;  // route coordinates of the stop zones' centres
   size_t nextStop_ = 0;
   TrackFollower* engineFollower_ = nullptr;
+  bool hasTrackButtons_ = false;  // the level has a single-track section
   Phase phase_ = Phase::Boarding;
   double phaseSince_ = 0;
   bool brakeHeld_ = false;

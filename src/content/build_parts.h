@@ -18,6 +18,13 @@ class TrainCollisionScript;
 
 namespace cl::content {
 
+// The first component of a kind in the scene, or null.
+template <class T>
+T* first(const Scene& scene) {
+  for (T* t : scene.componentsOf<T>()) return t;
+  return nullptr;
+}
+
 // Tracks, links and junctions, with rails along every track.
 struct TrackParts {
   std::vector<Object*> junctions;  // in route order, each with a TrackJunction

@@ -110,7 +110,7 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
   // The lever's junctions; the single-track section's buttons switch the rest.
   const auto& junctions = kit.level.junctions;
   for (size_t i = 0; i < tracks.junctions.size(); ++i)
-    if (i >= junctions.size() || junctions[i].switchedBy == "lever")
+    if (i >= junctions.size() || junctions[i].byLever())
       gm.TrackChangeObject.push_back(tracks.junctions[i]);
   const auto& stops = stations.intermediates;
   gm.TargetObj = stops.empty() ? stations.final.marker : stops[0].marker;

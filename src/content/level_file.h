@@ -46,7 +46,9 @@ struct JunctionDef {
   bool left = true;  // the arrow and lever side
   // "lever": the lever at the lit arrow; "TrackChange" or "TrackChnage1":
   // the driving display's button that zone tag shows.
-  std::string switchedBy = "lever";
+  static constexpr const char* kLever = "lever";
+  std::string switchedBy = kLever;
+  bool byLever() const { return switchedBy == kLever; }
 };
 
 struct TrainDef {

@@ -75,7 +75,8 @@ const Section& linkSection() {
 }
 
 const std::vector<std::string> kSides{"left", "right"};
-const std::vector<std::string> kSwitchedBy{"lever", tags::TrackChange, tags::TrackChnage1};
+const std::vector<std::string> kSwitchedBy{JunctionDef::kLever, tags::TrackChange,
+                                           tags::TrackChnage1};
 
 const Section& junctionSection() {
   static const Section s{
@@ -102,7 +103,7 @@ const Section& junctionSection() {
        withDefault(choiceField("switchedBy", &JunctionDef::switchedBy, kSwitchedBy, kSwitchedBy,
                                "what switches it: the lever at the lit arrow, or the button a "
                                "\"TrackChange\" zone or the next \"TrackChnage1\" zone shows"),
-                   "lever")},
+                   JunctionDef::kLever)},
       "",
       nullptr};
   return s;

@@ -16,12 +16,6 @@ namespace cl::content {
 
 namespace {
 
-template <class T>
-T* first(const Scene& scene) {
-  for (T* t : scene.componentsOf<T>()) return t;
-  return nullptr;
-}
-
 Object* child(Object* parent, const char* name) {
   if (parent)
     for (Object* c : parent->children())

@@ -60,14 +60,13 @@ void wireSingleTrack(const BuildKit& kit, const TrackParts& tracks, const HudCan
   const auto& defs = kit.level.junctions;
   if (!hasZone(scene, tags::CollScript2)) {
     for (size_t i = 0; i < defs.size(); ++i)
-      if (defs[i].switchedBy != "lever")
+      if (!defs[i].byLever())
         kit.fail("junctions[" + std::to_string(i) + "].switchedBy",
                  "\"lever\" in a level without a \"CollScript2\" zone (the buttons belong to "
                  "the single-track section)");
     return;
   }
-  TrainCollisionScript* main = nullptr;
-  for (TrainCollisionScript* h : scene.componentsOf<TrainCollisionScript>()) main = main ? main : h;
+  TrainCollisionScript* main = first<TrainCollisionScript>(scene);
   if (!main) return;
   auto& second = main->object().add<TrainCollisionScript2>();
   copyReferences(*main, second);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/options.h"
+#include "app/autopilot_run.h"
 #include "app/runner.h"
 #include "passengers/alighting_walker.h"
 #include "passengers/boarding_walker.h"
@@ -49,13 +49,8 @@ TEST(Level1Stations, PassengersBoardAtTheStartAndTwelveAlightAtTheEnd) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("cl-walkers-" + std::to_string(getpid()));
   fs::remove_all(dir);
-  app::Options o;
-  o.headless = o.autopilot = o.quiet = true;
-  o.level = 1;
-  o.dataDir = dir.string();
   app::Session session;
-  std::string error;
-  ASSERT_TRUE(session.init(o, error)) << error;
+  ASSERT_TRUE(app::startAutopilot(session, 1, dir));
   Engine& engine = session.engine();
   GroupTally start, enter, again, exit0, exit;
   bool seatedBeforeLeaving = false;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/autopilot_run.h"
 #include "app/runner.h"
 #include "level/game_master.h"
 #include "traffic/car_driver.h"
@@ -23,13 +24,8 @@ namespace fs = std::filesystem;
 TEST(RaceTraffic, LevelSixteensTrafficMovesAndTheAutopilotStillWins) {
   const fs::path dir = fs::temp_directory_path() / ("cl-race-traffic-" + std::to_string(getpid()));
   fs::remove_all(dir);
-  Options o;
-  o.headless = o.autopilot = o.quiet = true;
-  o.level = 16;
-  o.dataDir = dir.string();
   Session session;
-  std::string error;
-  ASSERT_TRUE(session.init(o, error)) << error;
+  ASSERT_TRUE(startAutopilot(session, 16, dir));
   Engine& engine = session.engine();
   int deerStage = 0, won = 0, markersPassed = 0, lastI = 0;
   bool failed = false, buggyStopped = false;
