@@ -91,13 +91,17 @@ void CarDriver::Sensors() {
   const Vec3 side = car.right() * frontSensorSideDist;
   Vec3 centre = car.position() + forward * frontSensorstartpoint;
   centre.y += sensorPlace;
-  RaycastHit hit;
-  if (world.raycast(centre, forward, sensorLength, hit) && hit.object) {
-    if (reacts(*hit.object)) brakeAll(decellerationSpeed);
-    if (members_.hornAtPlayer && hit.object->compareTag(tags::Player)) hornAtPlayer();
+  // The centre ray, then the two at the sides: short and side by side, they
+  // share one search for what they could meet.
+  const Vec3 origins[3] = {centre, centre + side, centre - side};
+  RaycastHit hits[3];
+  const uint32_t found = world.raycasts(origins, 3, forward, sensorLength, hits);
+  if ((found & 1u) && hits[0].object) {
+    if (reacts(*hits[0].object)) brakeAll(decellerationSpeed);
+    if (members_.hornAtPlayer && hits[0].object->compareTag(tags::Player)) hornAtPlayer();
   }
-  for (const Vec3& origin : {centre + side, centre - side})
-    if (world.raycast(origin, forward, sensorLength, hit) && hit.object && reacts(*hit.object))
+  for (int i = 1; i < 3; ++i)
+    if ((found & (1u << i)) && hits[i].object && reacts(*hits[i].object))
       brakeAll(decellerationSpeed);
 }
 

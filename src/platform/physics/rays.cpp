@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/physics/internal.h"
 
@@ -361,6 +362,77 @@ void walk(WorldImpl& w, const Grid& g, Query& q, const Span& span, const btVecto
 
 }  // namespace
 
+namespace {
+
+using physics_detail::bt;
+
+// A ray's segment end, its box and whether it lies far out (or is not a
+// number), for which every solid is a candidate.
+struct Aim {
+  btVector3 to;
+  Span span;
+  bool far;
+};
+
+Aim aim(const btVector3& from, const Vec3& origin, const Vec3& dir, float length) {
+  Aim a;
+  a.to = bt(origin + dir * length);
+  const btVector3& to = a.to;
+  const float reach = std::max({std::fabs(from.x()), std::fabs(from.y()), std::fabs(from.z()),
+                                std::fabs(to.x()), std::fabs(to.y()), std::fabs(to.z())});
+  const btVector3 pad(1, 1, 1);
+  const float slack = 1e-3f + reach * 1e-5f;
+  a.span = Span{from, from};
+  a.span.lo.setMin(to);
+  a.span.hi.setMax(to);
+  a.span.lo -= pad * slack;
+  a.span.hi += pad * slack;
+  a.far = !(reach < Grid::kFar);
+  return a;
+}
+
+void newRayStamp(WorldImpl& w) {
+  if (++w.rayStamp == 0) {
+    std::fill(w.raySeen.begin(), w.raySeen.end(), 0);
+    w.rayStamp = 1;
+  }
+}
+
+bool report(WorldImpl& w, const Query& q, const Vec3& origin, const Vec3& dir, RaycastHit& hit) {
+  if (!q.object) return false;
+  physics_detail::ColliderRec* rec = w.recOf(q.object, q.child);
+  hit.object = rec ? rec->object : nullptr;
+  hit.point = origin + dir * q.best;
+  hit.normal = physics_detail::toVec(q.normal);
+  hit.distance = q.best;
+  return true;
+}
+
+// The solids of both grids in the cells of a box.
+template <class Visit>
+void walkBox(WorldImpl& w, const Span& box, Visit&& visit) {
+  constexpr float kPad = 0.01f;
+  for (const Grid* g : {&w.rayStaticGrid, &w.rayMoverGrid}) {
+    for (uint32_t s : g->big) visit(s);
+    if (g->items.empty()) continue;
+    int c[4];
+    for (int k = 0; k < 2; ++k) {
+      const int axis = k * 2;
+      c[k] =
+          std::max(g->cellLo[k], static_cast<int>(std::floor((box.lo[axis] - kPad) / Grid::kCell)));
+      c[k + 2] =
+          std::min(g->cellHi[k], static_cast<int>(std::floor((box.hi[axis] + kPad) / Grid::kCell)));
+    }
+    for (int cx = c[0]; cx <= c[2]; ++cx)
+      for (int cz = c[1]; cz <= c[3]; ++cz) {
+        const uint32_t b = g->bucket(cx, cz);
+        for (uint32_t i = g->heads[b]; i < g->heads[b + 1]; ++i) visit(g->items[i]);
+      }
+  }
+}
+
+}  // namespace
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            RaycastHit& hit) {
   using namespace physics_detail;
@@ -376,36 +448,69 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   // the one a test of every solid finds, ties going to the earlier solid in
   // the world's order.
   w.indexRaySolids();
-  const btVector3 to = bt(origin + dir * length);
-  const float reach = std::max({std::fabs(from.x()), std::fabs(from.y()), std::fabs(from.z()),
-                                std::fabs(to.x()), std::fabs(to.y()), std::fabs(to.z())});
-  const btVector3 pad(1, 1, 1);
-  const float slack = 1e-3f + reach * 1e-5f;
-  Span span{from, from};
-  span.lo.setMin(to);
-  span.hi.setMax(to);
-  span.lo -= pad * slack;
-  span.hi += pad * slack;
-  if (!w.rayGridded || !(reach < rays::Grid::kFar)) {
+  Aim a = aim(from, origin, dir, length);
+  if (!w.rayGridded || a.far) {
     // A ray far out (or not a number) gets a box that holds every solid.
     const float inf = std::numeric_limits<float>::infinity();
-    if (!(reach < rays::Grid::kFar)) span = {btVector3(-inf, -inf, -inf), btVector3(inf, inf, inf)};
-    for (uint32_t s = 0; s < w.raySolids.size(); ++s) test(w, q, span, s);
+    if (a.far) a.span = {btVector3(-inf, -inf, -inf), btVector3(inf, inf, inf)};
+    for (uint32_t s = 0; s < w.raySolids.size(); ++s) test(w, q, a.span, s);
   } else {
-    if (++w.rayStamp == 0) {
-      std::fill(w.raySeen.begin(), w.raySeen.end(), 0);
-      w.rayStamp = 1;
-    }
-    walk(w, w.rayStaticGrid, q, span, to);
-    walk(w, w.rayMoverGrid, q, span, to);
+    newRayStamp(w);
+    walk(w, w.rayStaticGrid, q, a.span, a.to);
+    walk(w, w.rayMoverGrid, q, a.span, a.to);
   }
-  if (!q.object) return false;
-  ColliderRec* rec = w.recOf(q.object, q.child);
-  hit.object = rec ? rec->object : nullptr;
-  hit.point = origin + dir * q.best;
-  hit.normal = toVec(q.normal);
-  hit.distance = q.best;
-  return true;
+  return report(w, q, origin, dir, hit);
+}
+
+// Parallel rays from nearby origins: the solids in the cells of the box
+// around all of them, each tested against every ray as raycast tests it.
+// Those cells hold every cell a single ray would visit, and the hit does
+// not depend on the order of the tests, so each ray finds what raycast finds.
+uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& direction,
+                                float maxDistance, RaycastHit* hits) {
+  using namespace physics_detail;
+  constexpr int kMost = 32;
+  WorldImpl& w = *impl_;
+  w.flushStructure();
+  count = std::min(count, kMost);
+  Vec3 dir = direction.normalized();
+  if (count <= 0 || dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return 0;
+  w.indexRaySolids();
+  const float length = std::min(maxDistance, 1e6f);
+  // Among few solids every ray tests them all anyway: nothing to share.
+  bool alone = !w.rayGridded;
+  Aim aims[kMost];
+  for (int i = 0; i < count && !alone; ++i) {
+    aims[i] = aim(bt(origins[i]), origins[i], dir, length);
+    alone = aims[i].far;
+  }
+  uint32_t found = 0;
+  if (alone) {
+    for (int i = 0; i < count; ++i)
+      if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
+    return found;
+  }
+  std::optional<Query> queries[kMost];
+  Span all = aims[0].span;
+  for (int i = 0; i < count; ++i) {
+    queries[i].emplace(bt(origins[i]), bt(dir), length, nullptr);
+    all.lo.setMin(aims[i].span.lo);
+    all.hi.setMax(aims[i].span.hi);
+  }
+  // A solid apart from the box around all the rays is apart from each.
+  auto testAll = [&](uint32_t s) {
+    if (all.apart(&w.rayBoxes[2 * s])) return;
+    for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
+  };
+  newRayStamp(w);
+  walkBox(w, all, [&](uint32_t s) {
+    if (w.raySeen[s] == w.rayStamp) return;
+    w.raySeen[s] = w.rayStamp;
+    testAll(s);
+  });
+  for (int i = 0; i < count; ++i)
+    if (report(w, *queries[i], origins[i], dir, hits[i])) found |= 1u << i;
+  return found;
 }
 
 }  // namespace cl
