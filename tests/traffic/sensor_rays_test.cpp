@@ -76,5 +76,22 @@ TEST_F(SharedRays, NoRaysOrNoDirectionFindNothing) {
   EXPECT_EQ(world.raycasts(origins, 1, {0, -1, 0}, 5.0f, hits), 1u) << "the road below";
 }
 
+TEST_F(SharedRays, MoreRaysThanOneGroupAreCastInTurns) {
+  block("Traffic", {3, 1, 0}, {1, 2, 1});
+  begin();
+  PhysicsWorld& world = PhysicsWorld::of(*scene);
+  Vec3 origins[6];
+  for (int i = 0; i < 6; ++i) origins[i] = {static_cast<float>(i), 3.0f, 0};
+  RaycastHit together[6];
+  EXPECT_EQ(world.raycasts(origins, 6, {0, -1, 0}, 5.0f, together), 0x3Fu);
+  for (int i = 0; i < 6; ++i) {
+    RaycastHit alone;
+    ASSERT_TRUE(world.raycast(origins[i], {0, -1, 0}, 5.0f, alone));
+    EXPECT_EQ(together[i].object, alone.object) << "ray " << i;
+    EXPECT_EQ(together[i].distance, alone.distance) << "ray " << i;
+  }
+  EXPECT_NE(together[3].object, together[0].object) << "the block, not the road";
+}
+
 }  // namespace
 }  // namespace cl::testing

@@ -8,6 +8,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/physics/internal.h"
 
 namespace cl {
@@ -408,6 +412,25 @@ bool report(WorldImpl& w, const Query& q, const Vec3& origin, const Vec3& dir, R
   return true;
 }
 
+// Span::apart, all three axes compared at once where the processor can.
+struct BoxTest {
+#if defined(__SSE2__)
+  __m128 lo, hi;
+  explicit BoxTest(const Span& s) : lo(_mm_loadu_ps(s.lo)), hi(_mm_loadu_ps(s.hi)) {}
+  bool apart(const btVector3* box) const {
+    const __m128 above = _mm_cmpgt_ps(_mm_loadu_ps(box[0]), hi);
+    const __m128 below = _mm_cmplt_ps(_mm_loadu_ps(box[1]), lo);
+    return (_mm_movemask_ps(_mm_or_ps(above, below)) & 7) != 0;
+  }
+#else
+  Span span;
+  explicit BoxTest(const Span& s) : span(s) {}
+  bool apart(const btVector3* box) const {
+    return span.apart(box);
+  }
+#endif
+};
+
 // The solids of both grids in the cells of a box.
 template <class Visit>
 void walkBox(WorldImpl& w, const Span& box, Visit&& visit) {
@@ -469,23 +492,28 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
 uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& direction,
                                 float maxDistance, RaycastHit* hits) {
   using namespace physics_detail;
-  constexpr int kMost = 32;
+  // Rays are shared in groups of up to four.
+  constexpr int kMost = 4;
+  count = std::min(count, 32);
+  if (count > kMost) {
+    const uint32_t first = raycasts(origins, kMost, direction, maxDistance, hits);
+    return first | raycasts(origins + kMost, count - kMost, direction, maxDistance, hits + kMost)
+                       << kMost;
+  }
   WorldImpl& w = *impl_;
   w.flushStructure();
-  count = std::min(count, kMost);
   Vec3 dir = direction.normalized();
   if (count <= 0 || dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return 0;
   w.indexRaySolids();
   const float length = std::min(maxDistance, 1e6f);
-  // Among few solids every ray tests them all anyway: nothing to share.
-  bool alone = !w.rayGridded;
+  bool far = false;
   Aim aims[kMost];
-  for (int i = 0; i < count && !alone; ++i) {
+  for (int i = 0; i < count && !far; ++i) {
     aims[i] = aim(bt(origins[i]), origins[i], dir, length);
-    alone = aims[i].far;
+    far = aims[i].far;
   }
   uint32_t found = 0;
-  if (alone) {
+  if (far) {
     for (int i = 0; i < count; ++i)
       if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
     return found;
@@ -502,12 +530,22 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
     if (all.apart(&w.rayBoxes[2 * s])) return;
     for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
   };
-  newRayStamp(w);
-  walkBox(w, all, [&](uint32_t s) {
-    if (w.raySeen[s] == w.rayStamp) return;
-    w.raySeen[s] = w.rayStamp;
-    testAll(s);
-  });
+  if (!w.rayGridded) {
+    // Few solids: one look at each box against the box around all rays.
+    const BoxTest near(all);
+    const btVector3* boxes = w.rayBoxes.data();
+    const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
+    for (uint32_t s = 0; s < n; ++s)
+      if (!near.apart(boxes + 2 * s))
+        for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
+  } else {
+    newRayStamp(w);
+    walkBox(w, all, [&](uint32_t s) {
+      if (w.raySeen[s] == w.rayStamp) return;
+      w.raySeen[s] = w.rayStamp;
+      testAll(s);
+    });
+  }
   for (int i = 0; i < count; ++i)
     if (report(w, *queries[i], origins[i], dir, hits[i])) found |= 1u << i;
   return found;
