@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/internal.h"
+#include "platform/physics/wheel_rays.h"
 
 namespace cl {
 namespace physics_detail {
@@ -18,18 +19,18 @@ namespace physics_detail {
 // remembers what each wheel's ray hit in the current step.
 class CarRaycaster final : public btVehicleRaycaster {
  public:
-  CarRaycaster(btCollisionWorld& world, const btCollisionObject& chassis, int wheels)
+  CarRaycaster(WorldImpl& world, const btCollisionObject& chassis, int wheels)
       : world_(world), chassis_(chassis), hitObject_(wheels, nullptr), hitChild_(wheels, -1) {
     candidates_.reserve(16);
   }
 
-  // Gathers, with one broadphase query, what any of the car's wheel rays
-  // (within the box from lo to hi) could meet this step.
+  // Gathers, with one look in the world's ray index, what any of the car's
+  // wheel rays (within the box from lo to hi) could meet this step. Tested
+  // in the world's order, of two hits at the same distance the earlier
+  // object's counts.
   void beginStep(const btVector3& lo, const btVector3& hi) {
     next_ = 0;
-    candidates_.clear();
-    Gather g{candidates_, &chassis_};
-    world_.getBroadphase()->aabbTest(lo, hi, g);
+    gatherWheelSolids(world_, lo, hi, &chassis_, candidates_);
   }
   const btCollisionObject* hitObject(int i) const { return hitObject_[i]; }
   int hitChild(int i) const { return hitChild_[i]; }
@@ -39,7 +40,7 @@ class CarRaycaster final : public btVehicleRaycaster {
     const btVector3 span = to - from;
     const float length = span.length();
     rays::Query q(from, span / length, length, &chassis_);
-    for (const btCollisionObject* co : candidates_) q.test(co);
+    for (uint32_t s : candidates_) q.test(world_.raySolids[s]);
     const int slot = next_++;
     if (slot < static_cast<int>(hitObject_.size())) {
       hitObject_[slot] = q.object;
@@ -53,21 +54,9 @@ class CarRaycaster final : public btVehicleRaycaster {
   }
 
  private:
-  struct Gather final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>& out;
-    const btCollisionObject* self;
-    Gather(std::vector<const btCollisionObject*>& o, const btCollisionObject* s)
-        : out(o), self(s) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if ((proxy->m_collisionFilterGroup & kSolidGroups) && co != self) out.push_back(co);
-      return true;
-    }
-  };
-
-  btCollisionWorld& world_;
+  WorldImpl& world_;
   const btCollisionObject& chassis_;
-  std::vector<const btCollisionObject*> candidates_;
+  std::vector<uint32_t> candidates_;  // places in the world's ray solids
   std::vector<const btCollisionObject*> hitObject_;
   std::vector<int> hitChild_;
   int next_ = 0;

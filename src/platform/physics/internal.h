@@ -273,6 +273,8 @@ struct WorldImpl {
   uint64_t rayIndexedStep = 0;
   bool rayIndexDirty = true;
   bool rayGridded = false;  // more solids than kFlatRaySolids
+  // The step whose wheel rays last read the boxes anew (rays.cpp).
+  uint64_t rayWheelStep = ~0ull;
   uint32_t nextId = 1;
   bool structureDirty = false;
   uint64_t steps = 0;

@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/physics/internal.h"
+#include "platform/physics/wheel_rays.h"
 
 namespace cl {
 namespace physics_detail {
@@ -551,4 +552,44 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
   return found;
 }
 
+namespace physics_detail {
+
+void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
+                       const btCollisionObject* self, std::vector<uint32_t>& out) {
+  out.clear();
+  if (w.rayWheelStep != w.steps) {
+    // The first car of the step: the boxes as they are now, static
+    // colliders the game moved included.
+    w.rayWheelStep = w.steps;
+    w.rayIndexedStep = w.steps + 1;
+    w.indexRaySolids();
+  } else {
+    w.indexRaySolids();
+  }
+  // Touching as the broadphase has it: the boxes may share just a face.
+  const btVector3* boxes = w.rayBoxes.data();
+  auto take = [&](uint32_t s) {
+    const btVector3* box = boxes + 2 * s;
+    if (box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
+        box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z() &&
+        w.raySolids[s] != self)
+      out.push_back(s);
+  };
+  const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
+  const float reach =
+      std::max({std::fabs(lo.x()), std::fabs(lo.z()), std::fabs(hi.x()), std::fabs(hi.z())});
+  if (!w.rayGridded || !(reach < Grid::kFar)) {
+    for (uint32_t s = 0; s < n; ++s) take(s);
+    return;
+  }
+  newRayStamp(w);
+  walkBox(w, Span{lo, hi}, [&](uint32_t s) {
+    if (w.raySeen[s] == w.rayStamp) return;
+    w.raySeen[s] = w.rayStamp;
+    take(s);
+  });
+  std::sort(out.begin(), out.end());
+}
+
+}  // namespace physics_detail
 }  // namespace cl

@@ -66,7 +66,7 @@ void WorldImpl::placeWheel(WheelRec& w) {
 void WorldImpl::buildVehicle(BodyRec& b) {
   const int n = static_cast<int>(b.wheels.size());
   b.wheelStates.assign(n, WheelState{});
-  b.raycaster.reset(new CarRaycaster(*world, *b.rb, n));
+  b.raycaster.reset(new CarRaycaster(*this, *b.rb, n));
   btRaycastVehicle::btVehicleTuning tuning;
   b.vehicle.reset(new CarVehicle(tuning, b.rb.get(), b.raycaster.get(), n));
   b.vehicle->setCoordinateSystem(0, 1, 2);
