@@ -557,13 +557,17 @@ namespace physics_detail {
 void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
                        const btCollisionObject* self, std::vector<uint32_t>& out) {
   out.clear();
-  if (w.rayWheelStep != w.steps) {
-    // The first car of the step: the boxes as they are now, static
-    // colliders the game moved included.
+  if (w.rayWheelStep != w.steps && !w.raySolidsDirty && !w.rayIndexDirty &&
+      w.rayIndexedStep == w.steps) {
+    // The first car of the step, the boxes read since the last step: only
+    // static colliders can have moved since (the game moved them), bodies
+    // move in the step.
     w.rayWheelStep = w.steps;
-    w.rayIndexedStep = w.steps + 1;
-    w.indexRaySolids();
+    bool moved = false;
+    for (uint32_t i : w.rayStatics) moved |= readBox(w.raySolids[i], &w.rayBoxes[2 * i]);
+    if (moved && w.rayGridded) w.rayStaticGrid.build(w.rayStatics, w.rayBoxes);
   } else {
+    w.rayWheelStep = w.steps;
     w.indexRaySolids();
   }
   // Touching as the broadphase has it: the boxes may share just a face.
