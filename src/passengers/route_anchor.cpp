@@ -20,6 +20,9 @@ void RouteAnchor::follow() {
   const Object* c = coach.get();
   if (!c) return;
   Object& me = object();
+  // Neither pose composed again since the last frame: nothing to compare.
+  if (followed_ && c == followedCoach_ && c->poseStamp() == coachStamp_ && me.poseStamp() == stamp_)
+    return;
   Followed now{c->position(),      c->rotation(),      {},         {}, Vec3::one(),
                me.localPosition(), me.localRotation(), me.parent()};
   if (const Object* p = now.parent) {
@@ -27,12 +30,16 @@ void RouteAnchor::follow() {
     now.parentRotation = p->rotation();
     now.parentScale = p->lossyScale();
   }
-  if (followed_ && sameBits(now, last_)) return;
-  me.setPositionAndRotation(now.coachPosition, now.coachRotation);
-  now.local = me.localPosition();
-  now.localRotation = me.localRotation();
-  last_ = now;
-  followed_ = true;
+  if (!followed_ || !sameBits(now, last_)) {
+    me.setPositionAndRotation(now.coachPosition, now.coachRotation);
+    now.local = me.localPosition();
+    now.localRotation = me.localRotation();
+    last_ = now;
+    followed_ = true;
+  }
+  followedCoach_ = c;
+  coachStamp_ = c->poseStamp();
+  stamp_ = me.poseStamp();
 }
 
 // Once when the group is first shown and again when the anchor starts, by

@@ -31,10 +31,19 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-}  // namespace
+bool sameInputs(const StillMemo& m, uint32_t stamp, const Vec3& target, const Vec3& facing,
+                float speed, float dt) {
+  return m.still && m.stamp == stamp && sameBits(m.target, target) && sameBits(m.facing, facing) &&
+         sameBits(m.speed, speed) && sameBits(m.dt, dt);
+}
 
-void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
-              WalkMemo& memo) {
+void remember(StillMemo& m, const Object& body, uint32_t stamp, const Vec3& target,
+              const Vec3& facing, float speed, float dt) {
+  m = {body.poseStamp() == stamp, stamp, target, facing, speed, dt};
+}
+
+void levelledStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
+                  WalkMemo& memo) {
   body.setPosition(moveTowards(body.position(), target, speed * dt));
   Vec3 look = facing - body.position();
   Quat r = body.rotation();
@@ -49,7 +58,27 @@ void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed,
       sameBits(parentRotation, memo.parentRotation) && sameBits(body.localRotation(), memo.local))
     return;
   body.setRotation(Quat::fromEuler(0, heading, 0));
-  memo = {heading, body.localRotation(), parentRotation, parent};
+  memo.heading = heading;
+  memo.local = body.localRotation();
+  memo.parentRotation = parentRotation;
+  memo.parent = parent;
+}
+
+}  // namespace
+
+void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
+              WalkMemo& memo) {
+  const uint32_t stamp = body.poseStamp();
+  if (sameInputs(memo.last, stamp, target, facing, speed, dt)) return;
+  levelledStep(body, target, facing, speed, dt, memo);
+  remember(memo.last, body, stamp, target, facing, speed, dt);
+}
+
+void turnStep(Object& body, const Vec3& facing, float dt, StillMemo& memo) {
+  const uint32_t stamp = body.poseStamp();
+  if (sameInputs(memo, stamp, facing, facing, 0.0f, dt)) return;
+  turnTowards(body, facing, dt);
+  remember(memo, body, stamp, facing, facing, 0.0f, dt);
 }
 
 }  // namespace cl

@@ -12,16 +12,31 @@
 
 namespace cl {
 
+// What a step from the same pose with the same inputs would do again: when
+// the last one left the pose as it was (its object's pose stamp the same
+// after it as before), the next one from that pose with the same inputs
+// leaves it too, and need not be worked out.
+struct StillMemo {
+  bool still = false;
+  uint32_t stamp = 0;
+  Vec3 target, facing;
+  float speed = 0.0f, dt = 0.0f;
+};
+
 // What a walker's last step left: the heading it levelled to, the rotation
 // that gave its object, and the rotation of the object's parent then.
 struct WalkMemo {
   float heading = -1.0f;  // none yet
   Quat local, parentRotation;
   const Object* parent = nullptr;
+  StillMemo last;
 };
 
 void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
               WalkMemo& memo);
+
+// turnTowards (common/motion.h), left out when it would change nothing.
+void turnStep(Object& body, const Vec3& facing, float dt, StillMemo& memo);
 
 // The heading of a rotation in degrees, [0, 360): Quat::heading().
 float walkerHeading(const Quat& r);

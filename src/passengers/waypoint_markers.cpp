@@ -56,6 +56,11 @@ bool pathMeets(const Vec3& a, const Vec3& b, const Vec3& c, float reach) {
   return length(a + ab * t - c) <= reach;
 }
 
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool onBody(const Object& o) {
   for (const Object* at = &o; at; at = at->parent())
     if (at->get<Rigidbody>()) return true;
@@ -134,9 +139,16 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
       continue;
     }
     w.radius = builtRadius(w.sphere->radius, w.scale);
-    w.offset = w.sphere->center.scaled(w.scale);
+    const Vec3 offset = w.sphere->center.scaled(w.scale);
     w.from = w.at;
-    w.at = placedCentre(*w.object, w.offset);
+    // An object whose pose was not composed again since the last step has
+    // the position and rotation it had then, to the bit: so has the centre.
+    const uint32_t stamp = w.object->poseStamp();
+    if (!w.placed || stamp != w.stamp || !sameBits(offset, w.offset)) {
+      w.offset = offset;
+      w.at = placedCentre(*w.object, w.offset);
+      w.stamp = stamp;
+    }
     const float moved = length(w.at - w.from);
     w.swept = w.placed && moved > kSweepShare * 2.0f * w.radius && moved < kJumpDistance;
     w.placed = true;
@@ -184,18 +196,24 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     Vec3 at;
     for (uint32_t i = familyStart_[family]; i < familyEnd_[family]; ++i) {
       const WalkerRec& w = walkers_[byFamily_[i]];
+      const Vec3 d = about - w.at;
+      const float reach = radius + w.radius;
       if (!w.swept) {
-        const Vec3 d = about - w.at;
-        const float near = radius + w.radius + spare;
+        const float near = reach + spare;
         if (d.dot(d) > near * near) continue;
       }
-      if (!placed) {
-        at = placedCentre(o, offset);
-        placed = true;
+      // Clearly inside the reach (a walker standing or seated on its
+      // marker): the exact centre would overlap too.
+      const float inside = reach - spare;
+      bool overlaps = inside > 0.0f && d.dot(d) < inside * inside;
+      if (!overlaps) {
+        if (!placed) {
+          at = placedCentre(o, offset);
+          placed = true;
+        }
+        overlaps = !(length(at - w.at) > reach);
+        if (!overlaps && !(w.swept && pathMeets(w.from, w.at, at, reach))) continue;
       }
-      const float reach = radius + w.radius;
-      const bool overlaps = !(length(at - w.at) > reach);
-      if (!overlaps && !(w.swept && pathMeets(w.from, w.at, at, reach))) continue;
       const uint64_t key = static_cast<uint64_t>(m.id) << 32 | w.id;
       const bool first = !std::binary_search(prev_.begin(), prev_.end(), key);
       // A pair met only on the path that overlapped at the last step has left.

@@ -61,7 +61,8 @@ class WaypointMarkers final : public SceneSystem {
     Vec3 scale;
     float radius;
     Vec3 offset;
-    Vec3 from, at;  // centre at the last step and at this one
+    Vec3 from, at;   // centre at the last step and at this one
+    uint32_t stamp;  // its object's pose stamp when `at` was placed
     bool placed, swept, live;
   };
   struct Entry {
