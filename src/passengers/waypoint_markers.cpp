@@ -151,6 +151,10 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     }
     const float moved = length(w.at - w.from);
     w.swept = w.placed && moved > kSweepShare * 2.0f * w.radius && moved < kJumpDistance;
+    if (w.swept) {
+      w.mid = (w.from + w.at) * 0.5f;
+      w.half = 0.5f * moved + 0.01f;
+    }
     w.placed = true;
     ++walkersOfFamily_[static_cast<size_t>(w.family)];
   }
@@ -181,7 +185,8 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     const Vec3 offset = k.center.scaled(scale);
     Vec3 about = o.localPosition().scaled(parentScale);
     float spare = 0.0f;
-    if (o.localRotation() == Quat::identity())
+    const bool unturned = o.localRotation() == Quat::identity();
+    if (unturned)
       about = about + offset;
     else
       spare = length(offset);
@@ -190,8 +195,16 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
       base = parent->position();
       about = base + parent->rotation().rotate(about);
     }
-    spare += 0.01f + 1e-5f * (std::fabs(base.x) + std::fabs(base.y) + std::fabs(base.z) +
-                              std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z));
+    const float extent = std::fabs(base.x) + std::fabs(base.y) + std::fabs(base.z) +
+                         std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z);
+    spare += 0.01f + 1e-5f * extent;
+    // How far the exact centre of an unturned marker can be from `about`:
+    // the two differ by the rounding of the sums with the parent's position
+    // (half a unit in the last place of each coordinate, three times) and of
+    // turning a few metres of local offset; this bounds both five times
+    // over. A walker inside the reach by more than that overlaps the exact
+    // centre too, and one that far outside does not.
+    const float close = unturned ? 1e-4f + 1e-6f * extent : spare;
     bool placed = false;
     Vec3 at;
     for (uint32_t i = familyStart_[family]; i < familyEnd_[family]; ++i) {
@@ -199,12 +212,18 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
       const Vec3 d = about - w.at;
       const float reach = radius + w.radius;
       if (!w.swept) {
-        const float near = reach + spare;
+        const float near = reach + close;
         if (d.dot(d) > near * near) continue;
+      } else {
+        // A walker swept along its path (riding a moving train, mostly)
+        // meets only markers within reach of the path's bounding sphere.
+        const Vec3 e = about - w.mid;
+        const float near = w.half + reach + spare;
+        if (e.dot(e) > near * near) continue;
       }
       // Clearly inside the reach (a walker standing or seated on its
       // marker): the exact centre would overlap too.
-      const float inside = reach - spare;
+      const float inside = reach - close;
       bool overlaps = inside > 0.0f && d.dot(d) < inside * inside;
       if (!overlaps) {
         if (!placed) {

@@ -63,6 +63,8 @@ class WaypointMarkers final : public SceneSystem {
     Vec3 offset;
     Vec3 from, at;   // centre at the last step and at this one
     uint32_t stamp;  // its object's pose stamp when `at` was placed
+    Vec3 mid;        // swept: the middle of its path and half its length
+    float half;
     bool placed, swept, live;
   };
   struct Entry {
