@@ -37,9 +37,16 @@ bool sameInputs(const StillMemo& m, uint32_t stamp, const Vec3& target, const Ve
          sameBits(m.speed, speed) && sameBits(m.dt, dt);
 }
 
-void remember(StillMemo& m, const Object& body, uint32_t stamp, const Vec3& target,
-              const Vec3& facing, float speed, float dt) {
-  m = {body.poseStamp() == stamp, stamp, target, facing, speed, dt};
+// A step that wrote back the local pose its object had, bit for bit, did
+// not touch the pose: the stamp stays what it was before the step.
+void remember(StillMemo& m, const Object& body, const Vec3& local, const Quat& localRotation,
+              uint32_t stamp, const Vec3& target, const Vec3& facing, float speed, float dt) {
+  m = {sameBits(body.localPosition(), local) && sameBits(body.localRotation(), localRotation),
+       stamp,
+       target,
+       facing,
+       speed,
+       dt};
 }
 
 void levelledStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
@@ -70,15 +77,19 @@ void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed,
               WalkMemo& memo) {
   const uint32_t stamp = body.poseStamp();
   if (sameInputs(memo.last, stamp, target, facing, speed, dt)) return;
+  const Vec3 local = body.localPosition();
+  const Quat localRotation = body.localRotation();
   levelledStep(body, target, facing, speed, dt, memo);
-  remember(memo.last, body, stamp, target, facing, speed, dt);
+  remember(memo.last, body, local, localRotation, stamp, target, facing, speed, dt);
 }
 
 void turnStep(Object& body, const Vec3& facing, float dt, StillMemo& memo) {
   const uint32_t stamp = body.poseStamp();
   if (sameInputs(memo, stamp, facing, facing, 0.0f, dt)) return;
+  const Vec3 local = body.localPosition();
+  const Quat localRotation = body.localRotation();
   turnTowards(body, facing, dt);
-  remember(memo, body, stamp, facing, facing, 0.0f, dt);
+  remember(memo, body, local, localRotation, stamp, facing, facing, 0.0f, dt);
 }
 
 }  // namespace cl

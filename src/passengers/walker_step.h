@@ -13,9 +13,9 @@
 namespace cl {
 
 // What a step from the same pose with the same inputs would do again: when
-// the last one left the pose as it was (its object's pose stamp the same
-// after it as before), the next one from that pose with the same inputs
-// leaves it too, and need not be worked out.
+// the last one left the pose as it was (it wrote back the local values its
+// object had), the next one from that pose (the same pose stamp) with the
+// same inputs leaves it too, and need not be worked out.
 struct StillMemo {
   bool still = false;
   uint32_t stamp = 0;

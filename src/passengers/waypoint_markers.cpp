@@ -165,8 +165,15 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     familyStart_[f] = familyEnd_[f] = start;
     start += static_cast<uint32_t>(walkersOfFamily_[f]);
   }
-  for (uint32_t i = 0; i < walkers_.size(); ++i)
-    if (walkers_[i].live) byFamily_[familyEnd_[static_cast<size_t>(walkers_[i].family)]++] = i;
+  for (uint32_t i = 0; i < walkers_.size(); ++i) {
+    const WalkerRec& w = walkers_[i];
+    if (!w.live) continue;
+    // The sphere a marker has to come near: the walker's own, or for one
+    // swept along its path the path's bounding sphere grown by its radius.
+    const Vec3 centre = w.swept ? w.mid : w.at;
+    const float reach = w.swept ? w.radius + w.half : w.radius;
+    byFamily_[familyEnd_[static_cast<size_t>(w.family)]++] = {centre, reach, i, w.swept};
+  }
   for (const MarkerRec& m : markers_) {
     const size_t family = static_cast<size_t>(m.family);
     if (walkersOfFamily_[family] == 0) continue;
@@ -208,19 +215,13 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     bool placed = false;
     Vec3 at;
     for (uint32_t i = familyStart_[family]; i < familyEnd_[family]; ++i) {
-      const WalkerRec& w = walkers_[byFamily_[i]];
+      const LiveWalker& n = byFamily_[i];
+      const Vec3 e = about - n.centre;
+      const float near = radius + n.reach + (n.swept ? spare : close);
+      if (e.dot(e) > near * near) continue;
+      const WalkerRec& w = walkers_[n.rec];
       const Vec3 d = about - w.at;
       const float reach = radius + w.radius;
-      if (!w.swept) {
-        const float near = reach + close;
-        if (d.dot(d) > near * near) continue;
-      } else {
-        // A walker swept along its path (riding a moving train, mostly)
-        // meets only markers within reach of the path's bounding sphere.
-        const Vec3 e = about - w.mid;
-        const float near = w.half + reach + spare;
-        if (e.dot(e) > near * near) continue;
-      }
       // Clearly inside the reach (a walker standing or seated on its
       // marker): the exact centre would overlap too.
       const float inside = reach - close;

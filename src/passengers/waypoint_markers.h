@@ -67,6 +67,12 @@ class WaypointMarkers final : public SceneSystem {
     float half;
     bool placed, swept, live;
   };
+  struct LiveWalker {
+    Vec3 centre;
+    float reach;
+    uint32_t rec;  // its place in walkers_
+    bool swept;
+  };
   struct Entry {
     WaypointMarker* marker;
     Object* walker;
@@ -80,7 +86,8 @@ class WaypointMarkers final : public SceneSystem {
   // The live walkers of this step: how many of each family, and their
   // places in walkers_ family by family.
   std::vector<int> walkersOfFamily_;
-  std::vector<uint32_t> familyStart_, familyEnd_, byFamily_;
+  std::vector<uint32_t> familyStart_, familyEnd_;
+  std::vector<LiveWalker> byFamily_;
   std::vector<uint64_t> prev_, cur_;  // overlapping pairs: marker id << 32 | walker id
   std::vector<Entry> entries_;
   uint32_t nextId_ = 1;
