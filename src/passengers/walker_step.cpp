@@ -31,26 +31,10 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool sameInputs(const StillMemo& m, uint32_t stamp, const Vec3& target, const Vec3& facing,
-                float speed, float dt) {
-  return m.still && m.stamp == stamp && sameBits(m.target, target) && sameBits(m.facing, facing) &&
-         sameBits(m.speed, speed) && sameBits(m.dt, dt);
-}
+}  // namespace
 
-// A step that wrote back the local pose its object had, bit for bit, did
-// not touch the pose: the stamp stays what it was before the step.
-void remember(StillMemo& m, const Object& body, const Vec3& local, const Quat& localRotation,
-              uint32_t stamp, const Vec3& target, const Vec3& facing, float speed, float dt) {
-  m = {sameBits(body.localPosition(), local) && sameBits(body.localRotation(), localRotation),
-       stamp,
-       target,
-       facing,
-       speed,
-       dt};
-}
-
-void levelledStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
-                  WalkMemo& memo) {
+void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
+              WalkMemo& memo) {
   body.setPosition(moveTowards(body.position(), target, speed * dt));
   Vec3 look = facing - body.position();
   Quat r = body.rotation();
@@ -65,31 +49,19 @@ void levelledStep(Object& body, const Vec3& target, const Vec3& facing, float sp
       sameBits(parentRotation, memo.parentRotation) && sameBits(body.localRotation(), memo.local))
     return;
   body.setRotation(Quat::fromEuler(0, heading, 0));
-  memo.heading = heading;
-  memo.local = body.localRotation();
-  memo.parentRotation = parentRotation;
-  memo.parent = parent;
+  memo = {heading, body.localRotation(), parentRotation, parent};
 }
 
-}  // namespace
-
-void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
-              WalkMemo& memo) {
-  const uint32_t stamp = body.poseStamp();
-  if (sameInputs(memo.last, stamp, target, facing, speed, dt)) return;
-  const Vec3 local = body.localPosition();
-  const Quat localRotation = body.localRotation();
-  levelledStep(body, target, facing, speed, dt, memo);
-  remember(memo.last, body, local, localRotation, stamp, target, facing, speed, dt);
-}
-
+// A turn that wrote back the local rotation its object had, bit for bit,
+// did not touch the pose: the pose stamp stays what it was before it, and
+// the same turn from that pose leaves it again.
 void turnStep(Object& body, const Vec3& facing, float dt, StillMemo& memo) {
   const uint32_t stamp = body.poseStamp();
-  if (sameInputs(memo, stamp, facing, facing, 0.0f, dt)) return;
-  const Vec3 local = body.localPosition();
-  const Quat localRotation = body.localRotation();
+  if (memo.still && memo.stamp == stamp && sameBits(memo.facing, facing) && sameBits(memo.dt, dt))
+    return;
+  const Quat before = body.localRotation();
   turnTowards(body, facing, dt);
-  remember(memo, body, local, localRotation, stamp, facing, facing, 0.0f, dt);
+  memo = {sameBits(body.localRotation(), before), stamp, facing, dt};
 }
 
 }  // namespace cl

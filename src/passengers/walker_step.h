@@ -12,15 +12,13 @@
 
 namespace cl {
 
-// What a step from the same pose with the same inputs would do again: when
-// the last one left the pose as it was (it wrote back the local values its
-// object had), the next one from that pose (the same pose stamp) with the
-// same inputs leaves it too, and need not be worked out.
+// What a seated walker's last turn did: whether it left the pose as it
+// was, from which pose (its stamp) and toward what, over which time.
 struct StillMemo {
   bool still = false;
   uint32_t stamp = 0;
-  Vec3 target, facing;
-  float speed = 0.0f, dt = 0.0f;
+  Vec3 facing;
+  float dt = 0.0f;
 };
 
 // What a walker's last step left: the heading it levelled to, the rotation
@@ -29,7 +27,6 @@ struct WalkMemo {
   float heading = -1.0f;  // none yet
   Quat local, parentRotation;
   const Object* parent = nullptr;
-  StillMemo last;
 };
 
 void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
