@@ -44,7 +44,6 @@ class AlightingWalker : public Component {
   int params_[4] = {-1, -1, -1, -1};
   bool listed_ = false;
   WalkMemo memo_;  // "Idle", "Walk", "ExitToStand", "Sit"
-  StillMemo turn_;
 };
 
 class Character1Exit final : public AlightingWalker {

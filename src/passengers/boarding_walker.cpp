@@ -52,7 +52,7 @@ void BoardingWalker::onFrame() {
     if (t && f && me) walkStep(*me, t->position(), f->position(), speed, dt, memo_);
   };
   auto sit = [&] {
-    if (const Object* f = SitLook.get(); f && me) turnStep(*me, f->position(), dt, turn_);
+    if (const Object* f = SitLook.get(); f && me) turnTowards(*me, f->position(), dt);
   };
   switch (counter) {
     case 1:

@@ -48,7 +48,6 @@ class BoardingWalker : public Component {
   int params_[4] = {-1, -1, -1, -1};
   bool listed_ = false;
   WalkMemo memo_;  // "Idle", "Walk", "ChangetoSit", "Sit"
-  StillMemo turn_;
 };
 
 extern const BoardingFamily kBoardingFamily1, kBoardingFamily2, kBoardingFamily3, kBoardingFamily4;

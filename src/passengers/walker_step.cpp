@@ -52,16 +52,4 @@ void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed,
   memo = {heading, body.localRotation(), parentRotation, parent};
 }
 
-// A turn that wrote back the local rotation its object had, bit for bit,
-// did not touch the pose: the pose stamp stays what it was before it, and
-// the same turn from that pose leaves it again.
-void turnStep(Object& body, const Vec3& facing, float dt, StillMemo& memo) {
-  const uint32_t stamp = body.poseStamp();
-  if (memo.still && memo.stamp == stamp && sameBits(memo.facing, facing) && sameBits(memo.dt, dt))
-    return;
-  const Quat before = body.localRotation();
-  turnTowards(body, facing, dt);
-  memo = {sameBits(body.localRotation(), before), stamp, facing, dt};
-}
-
 }  // namespace cl

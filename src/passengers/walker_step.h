@@ -12,15 +12,6 @@
 
 namespace cl {
 
-// What a seated walker's last turn did: whether it left the pose as it
-// was, from which pose (its stamp) and toward what, over which time.
-struct StillMemo {
-  bool still = false;
-  uint32_t stamp = 0;
-  Vec3 facing;
-  float dt = 0.0f;
-};
-
 // What a walker's last step left: the heading it levelled to, the rotation
 // that gave its object, and the rotation of the object's parent then.
 struct WalkMemo {
@@ -31,9 +22,6 @@ struct WalkMemo {
 
 void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
               WalkMemo& memo);
-
-// turnTowards (common/motion.h), left out when it would change nothing.
-void turnStep(Object& body, const Vec3& facing, float dt, StillMemo& memo);
 
 // The heading of a rotation in degrees, [0, 360): Quat::heading().
 float walkerHeading(const Quat& r);

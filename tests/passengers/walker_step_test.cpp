@@ -107,52 +107,5 @@ INSTANTIATE_TEST_SUITE_P(
             "StandingStill", Quat::fromEuler(0, 90, 0), {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, 0.0f}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
-struct TurnCase {
-  const char* name;
-  Quat start;
-  Vec3 facing;
-  // From this frame on the facing point moves, and from this one the coach.
-  int facingMoves, coachMoves;
-};
-
-class TurnStep : public ::testing::TestWithParam<TurnCase> {};
-
-TEST_P(TurnStep, GivesTheSharedTurnsPoseToTheBit) {
-  const TurnCase& c = GetParam();
-  Engine engine;
-  Scene scene(engine);
-  Object& parent = scene.create("Coach");
-  parent.setPosition({-640.5f, 2.25f, 1210.75f});
-  parent.setRotation(Quat::fromEuler(0, -71.2f, 0));
-  Object& a = scene.create("Shared", &parent);
-  Object& b = scene.create("Seated", &parent);
-  for (Object* o : {&a, &b}) {
-    o->setLocalPosition({0.7f, 0.5f, -3.1f});
-    o->setLocalRotation(c.start);
-  }
-  StillMemo memo;
-  for (int frame = 0; frame < 300; ++frame) {
-    if (frame >= c.coachMoves)
-      parent.setPosition(parent.position() + Vec3{0.05f, 0, 0.11f});  // the train leaves
-    Vec3 facing = parent.transformPoint(c.facing);
-    if (frame >= c.facingMoves) facing = facing + Vec3{0.01f * static_cast<float>(frame), 0, 0};
-    turnTowards(a, facing, 1.0f / 60);
-    turnStep(b, facing, 1.0f / 60, memo);
-    ASSERT_TRUE(sameBits(a.position(), b.position())) << "frame " << frame;
-    ASSERT_TRUE(sameBits(a.localRotation(), b.localRotation())) << "frame " << frame;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TurnStep,
-    ::testing::Values(
-        TurnCase{"SettlingThenStill", Quat::fromEuler(0, 150, 0), {2, 0.5f, -1}, 999, 999},
-        TurnCase{"FacingAlready", {}, {0.7f, 0.5f, 5}, 999, 999},
-        TurnCase{"FacingPointStraightAbove", {}, {0.7f, 9, -3.1f}, 999, 999},
-        TurnCase{
-            "StillThenTheFacingPointMoves", Quat::fromEuler(0, 40, 0), {-3, 0.5f, -3}, 150, 999},
-        TurnCase{"StillThenTheCoachLeaves", Quat::fromEuler(0, -90, 0), {4, 0.5f, 2}, 999, 150}),
-    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace cl
