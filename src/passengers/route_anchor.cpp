@@ -20,6 +20,9 @@ void RouteAnchor::follow() {
   const Object* c = coach.get();
   if (!c) return;
   Object& me = object();
+  // Neither pose composed again since the last frame: nothing to compare.
+  if (unmoved_ && c == followedCoach_ && c->poseStamp() == coachStamp_ && me.poseStamp() == stamp_)
+    return;
   Followed now{c->position(),      c->rotation(),      {},         {}, Vec3::one(),
                me.localPosition(), me.localRotation(), me.parent()};
   if (const Object* p = now.parent) {
@@ -27,12 +30,20 @@ void RouteAnchor::follow() {
     now.parentRotation = p->rotation();
     now.parentScale = p->lossyScale();
   }
-  if (followed_ && sameBits(now, last_)) return;
+  if (followed_ && sameBits(now, last_)) {
+    // The route stays where it is: its stamps tell the next frame so.
+    unmoved_ = true;
+    followedCoach_ = c;
+    coachStamp_ = c->poseStamp();
+    stamp_ = me.poseStamp();
+    return;
+  }
   me.setPositionAndRotation(now.coachPosition, now.coachRotation);
   now.local = me.localPosition();
   now.localRotation = me.localRotation();
   last_ = now;
   followed_ = true;
+  unmoved_ = false;
 }
 
 // Once when the group is first shown and again when the anchor starts, by

@@ -43,6 +43,11 @@ class RouteAnchor : public Component {
   bool riding_ = false;
   bool followed_ = false;
   Followed last_{};
+  // The coach and the pose stamps (its and the route's) when last found
+  // where the route had left them.
+  bool unmoved_ = false;
+  const Object* followedCoach_ = nullptr;
+  uint32_t coachStamp_ = 0, stamp_ = 0;
 };
 
 }  // namespace cl

@@ -56,6 +56,11 @@ bool pathMeets(const Vec3& a, const Vec3& b, const Vec3& c, float reach) {
   return length(a + ab * t - c) <= reach;
 }
 
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool onBody(const Object& o) {
   for (const Object* at = &o; at; at = at->parent())
     if (at->get<Rigidbody>()) return true;
@@ -134,11 +139,22 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
       continue;
     }
     w.radius = builtRadius(w.sphere->radius, w.scale);
-    w.offset = w.sphere->center.scaled(w.scale);
+    const Vec3 offset = w.sphere->center.scaled(w.scale);
     w.from = w.at;
-    w.at = placedCentre(*w.object, w.offset);
+    // An object whose pose was not composed again since the last step has
+    // the position and rotation it had then, to the bit: so has the centre.
+    const uint32_t stamp = w.object->poseStamp();
+    if (!w.placed || stamp != w.stamp || !sameBits(offset, w.offset)) {
+      w.offset = offset;
+      w.at = placedCentre(*w.object, w.offset);
+      w.stamp = stamp;
+    }
     const float moved = length(w.at - w.from);
     w.swept = w.placed && moved > kSweepShare * 2.0f * w.radius && moved < kJumpDistance;
+    if (w.swept) {
+      w.mid = (w.from + w.at) * 0.5f;
+      w.half = 0.5f * moved + 0.01f;
+    }
     w.placed = true;
     ++walkersOfFamily_[static_cast<size_t>(w.family)];
   }
@@ -149,8 +165,15 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     familyStart_[f] = familyEnd_[f] = start;
     start += static_cast<uint32_t>(walkersOfFamily_[f]);
   }
-  for (uint32_t i = 0; i < walkers_.size(); ++i)
-    if (walkers_[i].live) byFamily_[familyEnd_[static_cast<size_t>(walkers_[i].family)]++] = i;
+  for (uint32_t i = 0; i < walkers_.size(); ++i) {
+    const WalkerRec& w = walkers_[i];
+    if (!w.live) continue;
+    // The sphere a marker has to come near: the walker's own, or for one
+    // swept along its path the path's bounding sphere grown by its radius.
+    const Vec3 centre = w.swept ? w.mid : w.at;
+    const float reach = w.swept ? w.radius + w.half : w.radius;
+    byFamily_[familyEnd_[static_cast<size_t>(w.family)]++] = {centre, reach, i, w.swept};
+  }
   for (const MarkerRec& m : markers_) {
     const size_t family = static_cast<size_t>(m.family);
     if (walkersOfFamily_[family] == 0) continue;
@@ -169,7 +192,8 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     const Vec3 offset = k.center.scaled(scale);
     Vec3 about = o.localPosition().scaled(parentScale);
     float spare = 0.0f;
-    if (o.localRotation() == Quat::identity())
+    const bool unturned = o.localRotation() == Quat::identity();
+    if (unturned)
       about = about + offset;
     else
       spare = length(offset);
@@ -178,24 +202,38 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
       base = parent->position();
       about = base + parent->rotation().rotate(about);
     }
-    spare += 0.01f + 1e-5f * (std::fabs(base.x) + std::fabs(base.y) + std::fabs(base.z) +
-                              std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z));
+    const float extent = std::fabs(base.x) + std::fabs(base.y) + std::fabs(base.z) +
+                         std::fabs(about.x) + std::fabs(about.y) + std::fabs(about.z);
+    spare += 0.01f + 1e-5f * extent;
+    // How far the exact centre of an unturned marker can be from `about`:
+    // the two differ by the rounding of the sums with the parent's position
+    // (half a unit in the last place of each coordinate, three times) and of
+    // turning a few metres of local offset; this bounds both five times
+    // over. A walker inside the reach by more than that overlaps the exact
+    // centre too, and one that far outside does not.
+    const float close = unturned ? 1e-4f + 1e-6f * extent : spare;
     bool placed = false;
     Vec3 at;
     for (uint32_t i = familyStart_[family]; i < familyEnd_[family]; ++i) {
-      const WalkerRec& w = walkers_[byFamily_[i]];
-      if (!w.swept) {
-        const Vec3 d = about - w.at;
-        const float near = radius + w.radius + spare;
-        if (d.dot(d) > near * near) continue;
-      }
-      if (!placed) {
-        at = placedCentre(o, offset);
-        placed = true;
-      }
+      const LiveWalker& n = byFamily_[i];
+      const Vec3 e = about - n.centre;
+      const float near = radius + n.reach + (n.swept ? spare : close);
+      if (e.dot(e) > near * near) continue;
+      const WalkerRec& w = walkers_[n.rec];
+      const Vec3 d = about - w.at;
       const float reach = radius + w.radius;
-      const bool overlaps = !(length(at - w.at) > reach);
-      if (!overlaps && !(w.swept && pathMeets(w.from, w.at, at, reach))) continue;
+      // Clearly inside the reach (a walker standing or seated on its
+      // marker): the exact centre would overlap too.
+      const float inside = reach - close;
+      bool overlaps = inside > 0.0f && d.dot(d) < inside * inside;
+      if (!overlaps) {
+        if (!placed) {
+          at = placedCentre(o, offset);
+          placed = true;
+        }
+        overlaps = !(length(at - w.at) > reach);
+        if (!overlaps && !(w.swept && pathMeets(w.from, w.at, at, reach))) continue;
+      }
       const uint64_t key = static_cast<uint64_t>(m.id) << 32 | w.id;
       const bool first = !std::binary_search(prev_.begin(), prev_.end(), key);
       // A pair met only on the path that overlapped at the last step has left.

@@ -61,8 +61,17 @@ class WaypointMarkers final : public SceneSystem {
     Vec3 scale;
     float radius;
     Vec3 offset;
-    Vec3 from, at;  // centre at the last step and at this one
+    Vec3 from, at;   // centre at the last step and at this one
+    uint32_t stamp;  // its object's pose stamp when `at` was placed
+    Vec3 mid;        // swept: the middle of its path and half its length
+    float half;
     bool placed, swept, live;
+  };
+  struct LiveWalker {
+    Vec3 centre;
+    float reach;
+    uint32_t rec;  // its place in walkers_
+    bool swept;
   };
   struct Entry {
     WaypointMarker* marker;
@@ -77,7 +86,8 @@ class WaypointMarkers final : public SceneSystem {
   // The live walkers of this step: how many of each family, and their
   // places in walkers_ family by family.
   std::vector<int> walkersOfFamily_;
-  std::vector<uint32_t> familyStart_, familyEnd_, byFamily_;
+  std::vector<uint32_t> familyStart_, familyEnd_;
+  std::vector<LiveWalker> byFamily_;
   std::vector<uint64_t> prev_, cur_;  // overlapping pairs: marker id << 32 | walker id
   std::vector<Entry> entries_;
   uint32_t nextId_ = 1;

@@ -128,5 +128,50 @@ TEST_F(Markers, AVolumeCountsAtTheStepsATriggerColliderOfItsSizeWould) {
   EXPECT_GT(checked, 1000);
 }
 
+// The same on coaches far from the origin, turned, standing and creeping:
+// the markers unturned on the coach, the walkers riding in it and passing
+// the markers close to and just off the edge of their reach.
+TEST_F(Markers, OnAMovingCoachAVolumeCountsAtTheStepsATriggerColliderWould) {
+  Object& coachA = scene->create("CoachA");
+  Object& coachB = scene->create("CoachB");
+  const Quat turned = Quat::fromEuler(0, 57.3f, 0);
+  auto place = [&](float along) {
+    coachA.setPositionAndRotation({1520.25f + along, 3.5f, -812.125f}, turned);
+    coachB.setPositionAndRotation({1520.25f + along, 3.5f, -712.125f}, turned);
+  };
+  place(0);
+  auto& a = walker<Character1Enter>({0, 0, 0});
+  auto& b = walker<Character2Enter>({0, 0, 0});
+  Object& ma = marker<PassEnter1Waypoint>({0, 0, 0}, false);
+  Object& mb = marker<PassEnter2Waypoint>({0, 0, 0}, true);
+  for (Object* o : {&a.object(), &ma}) o->setParent(&coachA, false);
+  for (Object* o : {&b.object(), &mb}) o->setParent(&coachB, false);
+  for (Object* o : {&a.object(), &b.object(), &ma, &mb}) o->setLocalPosition({0, 0, 0});
+  step();
+  int checked = 0;
+  float along = 0.0f;
+  // Per step the coach stands or creeps along; the passes graze the reach.
+  for (float speed : {0.0f, 0.05f})
+    for (float lateral : {0.0f, 0.59f, 0.5999f, 0.6f, 0.6001f, 0.61f, 3.0f}) {
+      // Away and back by jumps (no path swept) between the passes.
+      for (Object* o : {&a.object(), &b.object()}) o->setLocalPosition({0, 0, 40});
+      step();
+      for (float x = -1.5f; x <= 1.5f; x += 0.25f) {
+        along += speed;
+        place(along);
+        a.object().setLocalPosition({x, 0, lateral});
+        b.object().setLocalPosition({x, 0, lateral});
+        for (int i = 0; i < 3; ++i) {
+          step();
+          ASSERT_EQ(a.counter, b.counter)
+              << "speed " << speed << " lateral " << lateral << " at " << x;
+          ++checked;
+        }
+      }
+    }
+  EXPECT_GT(a.counter, 5);
+  EXPECT_GT(checked, 500);
+}
+
 }  // namespace
 }  // namespace cl
