@@ -178,6 +178,14 @@ struct BodyRec {
   uint32_t seenStamp = 0;
   Vec3 seenCom;
   btTransform seenTransform;
+
+  // Kinematic bodies: the transform and step their velocities were last
+  // worked out from (standing still: the transform at the step before was
+  // the same), and those velocities.
+  bool savedStill = false;
+  float savedDt = 0.0f;
+  btTransform savedAt;
+  btVector3 savedLinear, savedAngular;
 };
 
 namespace rays {
@@ -338,6 +346,9 @@ struct WorldImpl {
   }
   void applyStructure();
   void preSync(float dt);
+  // A kinematic body's velocities from its motion over the step, as
+  // Bullet's step works them out; not again for a body standing still.
+  void saveKinematic(BodyRec& b, float dt);
   void postSync();
   void collectRaySolids();
   void indexRaySolids();
