@@ -69,6 +69,8 @@ class Component : public Trackable {
   void setEnabled(bool enabled);
   // Enabled, created and on an object shown in the hierarchy.
   bool isActiveAndEnabled() const { return active_; }
+  // Destroyed, though perhaps not yet gone (the end of the frame frees it).
+  bool destroyed() const { return destroyed_; }
 
   // Which of the per-step hooks this kind of component uses; the scene
   // dispatches each hook only to the components that use it. By default
