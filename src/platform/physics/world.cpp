@@ -236,9 +236,17 @@ void WorldImpl::preSync(float dt) {
         b.seenStamp = stamp;
         b.seenCom = b.com;
       }
-      rb.setWorldTransform(b.seenTransform);
-      // What Bullet's step does for the kinematic bodies in its world.
-      if (b.outside) saveKinematic(b, dt);
+      if (b.outside) {
+        // What Bullet's step does for the kinematic bodies in its world,
+        // left for when the velocities are read: the transform before the
+        // step and the one after it are all that is needed.
+        if (b.velocityDue) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        rb.setWorldTransform(b.seenTransform);
+        b.velocityDue = true;
+        b.velocityDt = dt;
+      } else {
+        rb.setWorldTransform(b.seenTransform);
+      }
     } else {
       if (stamp != b.seenStamp) {
         Pose p = poseOf(*b.object);
@@ -300,6 +308,7 @@ uint64_t WorldImpl::hash() const {
   };
   for (auto& b : bodies) {
     if (!b->rb) continue;
+    settleVelocity(*b);
     const btTransform& t = b->rb->getWorldTransform();
     mixVec(t.getOrigin());
     btQuaternion q = t.getRotation();
