@@ -54,8 +54,10 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 class ConfigShelf {
  public:
   static ConfigShelf& instance() {
-    static ConfigShelf shelf;
-    return shelf;
+    // Never destroyed: a world that ends during the program's exit still
+    // has a shelf to hand its configuration to.
+    static ConfigShelf* shelf = new ConfigShelf;
+    return *shelf;
   }
   btDefaultCollisionConfiguration* take() {
     {
