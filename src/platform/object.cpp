@@ -202,6 +202,23 @@ void Object::setPosition(const Vec3& p) {
   setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
+void Object::setPositionAndRotation(const Vec3& p, const Quat& r) {
+  if (!parent_) {
+    setLocalPosition(p);
+    putLocalRotation(r.normalized());
+    return;
+  }
+  // The arithmetic of the parent's inverseTransformPoint and of setRotation;
+  // the parent's pose does not change in between.
+  const Object& up = *parent_;
+  const Quat inverse = up.rotation().conjugate();
+  const Vec3 d = inverse.rotate(p - up.position());
+  const Vec3 s = up.lossyScale();
+  setLocalPosition(
+      {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z});
+  putLocalRotation((inverse * r).normalized());
+}
+
 void Object::setRotation(const Quat& r) {
   putLocalRotation(parent_ ? (parent_->rotation().conjugate() * r).normalized() : r.normalized());
 }

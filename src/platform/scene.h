@@ -69,6 +69,8 @@ class Component : public Trackable {
   void setEnabled(bool enabled);
   // Enabled, created and on an object shown in the hierarchy.
   bool isActiveAndEnabled() const { return active_; }
+  // Destroyed, though perhaps not yet gone (the end of the frame frees it).
+  bool destroyed() const { return destroyed_; }
 
   // Which of the per-step hooks this kind of component uses; the scene
   // dispatches each hook only to the components that use it. By default
@@ -266,10 +268,8 @@ class Object final : public Trackable {
   void setRotation(const Quat& r);
   Vec3 eulerAngles() const { return rotation().euler(); }
   void setEulerAngles(const Vec3& e) { setRotation(Quat::fromEuler(e)); }
-  void setPositionAndRotation(const Vec3& p, const Quat& r) {
-    setPosition(p);
-    setRotation(r);
-  }
+  // setPosition(p) then setRotation(r), the parent's pose read once.
+  void setPositionAndRotation(const Vec3& p, const Quat& r);
   Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
   Vec3 right() const { return rotation().rotate(Vec3::right()); }
   Vec3 up() const { return rotation().rotate(Vec3::up()); }

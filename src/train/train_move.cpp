@@ -83,7 +83,7 @@ void TrainMove::drive(TrackFollower& f, float dt) {
     if (AudioSource* s = TrainSound.get()) s->setEnabled(true);
     hideObject(TrainIdleSound);
     pitch = f.speed / 20.0f;
-    if (AudioSource* own = object().get<AudioSource>()) own->pitch = pitch;
+    if (AudioSource* own = ownSound()) own->pitch = pitch;
   } else {
     if (AudioSource* s = TrainSound.get()) s->setEnabled(false);
     if (TrainIdleSoundBool) showObject(TrainIdleSound);
@@ -117,6 +117,17 @@ void TrainMove::drive(TrackFollower& f, float dt) {
     for (const auto& wheel : Wheels)
       if (Object* w = wheel.get()) w->setLocalRotation(w->localRotation() * turn);
   }
+}
+
+AudioSource* TrainMove::ownSound() {
+  // Sounds added later come after it and a destroyed one never returns, so
+  // the one found stays the first until it is destroyed itself.
+  AudioSource* s = ownSound_.get();
+  if (!s || s->destroyed() || &s->object() != &object()) {
+    s = object().get<AudioSource>();
+    ownSound_ = s;
+  }
+  return s;
 }
 
 void TrainMove::throttle(TrackFollower& f, float lever, float step) {

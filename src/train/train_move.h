@@ -68,7 +68,10 @@ class TrainMove : public Component {
 
  private:
   void drive(TrackFollower& follower, float dt);
+  AudioSource* ownSound();
   void throttle(TrackFollower& follower, float lever, float step);
+  // The first sound on the train's own object, as last found.
+  Ref<AudioSource> ownSound_;
 };
 
 }  // namespace cl

@@ -430,6 +430,44 @@ TEST_F(Events, KinematicBodiesFollowTheirObjectAndDynamicOnesWriteIt) {
   EXPECT_LT(ball.position().y, 5.0f - 0.5f * 9.81f * 0.2f * 0.2f * 0.9f);
 }
 
+// A kinematic body's velocity is that of its last step, however many steps
+// went by unread, with solids (in Bullet's world) or without.
+struct KinematicCase {
+  const char* name;
+  bool solid;
+};
+struct KinematicVelocity : PhysicsFixture, ::testing::WithParamInterface<KinematicCase> {};
+
+TEST_P(KinematicVelocity, IsThatOfTheLastStep) {
+  Object& train = make("Train", {0, 0, 0});
+  if (GetParam().solid) train.add<BoxCollider>();
+  auto& tb = train.add<Rigidbody>();
+  tb.isKinematic = true;
+  begin();
+  const float dt = engine.clock().physicsStep;
+  float z = 0.0f;
+  auto run = [&](int steps, float perStep) {
+    for (int k = 0; k < steps; ++k) {
+      z += perStep;
+      train.setPosition({0, 0, z});
+      step();
+    }
+  };
+  run(10, 0.1f);
+  EXPECT_NEAR(tb.velocity().z, 0.1f / dt, 1e-3f);
+  run(3, 0.0f);
+  EXPECT_EQ(tb.velocity().z, 0.0f);
+  EXPECT_NEAR(tb.angularVelocity().magnitude(), 0.0f, 1e-3f);
+  run(1, 0.0f);
+  EXPECT_EQ(tb.velocity().z, 0.0f);
+  run(2, 0.2f);
+  EXPECT_NEAR(tb.velocity().z, 0.2f / dt, 1e-3f);
+}
+
+constexpr KinematicCase kKinematicCases[] = {{"InTheWorld", true}, {"WithoutSolids", false}};
+INSTANTIATE_TEST_SUITE_P(Physics, KinematicVelocity, ::testing::ValuesIn(kKinematicCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Events, NothingStepsWhileTheClockStands) {
   Object& ball = make("Ball", {0, 5, 0});
   ball.add<SphereCollider>();

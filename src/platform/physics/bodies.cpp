@@ -76,6 +76,7 @@ void WorldImpl::takeOut(BodyRec& b) {
 }
 
 void WorldImpl::rebuildBody(BodyRec& b) {
+  if (b.rb) settleVelocity(b);
   takeOut(b);
   dropVehicle(b);
   Rigidbody& rc = *b.comp;
@@ -191,7 +192,9 @@ Rigidbody::~Rigidbody() {
 physics_detail::BodyRec* Rigidbody::body() const {
   if (!world_ || !rec_) return nullptr;
   world_->impl_->flushStructure();
-  return rec_ && rec_->rb ? rec_ : nullptr;
+  if (!rec_ || !rec_->rb) return nullptr;
+  physics_detail::WorldImpl::settleVelocity(*rec_);
+  return rec_;
 }
 
 Vec3 Rigidbody::centerOfMass() const {

@@ -1,16 +1,123 @@
 // The world and its step: Bullet's world for a scene, the flush of
 // structural changes, the pose sync around each fixed step, and the state
 // hash.
+#include <LinearMath/btPoolAllocator.h>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/physics/internal.h"
 
 namespace cl {
 namespace physics_detail {
 
+namespace {
+
+bool sameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    if (!sameBits(a.getBasis()[i], b.getBasis()[i])) return false;
+  return sameBits(a.getOrigin(), b.getOrigin());
+}
+
+// Bullet's world, its kinematic bodies' velocities worked out through the
+// world's records.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(WorldImpl& impl, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), impl_(&impl) {}
+
+ protected:
+  void saveKinematicState(btScalar dt) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+        continue;
+      if (body->getUserIndex() == kUserBody)
+        impl_->saveKinematic(*static_cast<BodyRec*>(body->getUserPointer()), dt);
+      else
+        body->saveKinematicState(dt);
+    }
+  }
+
+ private:
+  WorldImpl* impl_;
+};
+
+// The configurations of worlds that ended, their pools all free again.
+// Scenes are built on a loading thread as well as the main one.
+class ConfigShelf {
+ public:
+  static ConfigShelf& instance() {
+    // Never destroyed: a world that ends during the program's exit still
+    // has a shelf to hand its configuration to.
+    static ConfigShelf* shelf = new ConfigShelf;
+    return *shelf;
+  }
+  btDefaultCollisionConfiguration* take() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!free_.empty()) {
+        btDefaultCollisionConfiguration* c = free_.back().release();
+        free_.pop_back();
+        return c;
+      }
+    }
+    return new btDefaultCollisionConfiguration();
+  }
+  void give(btDefaultCollisionConfiguration* c) {
+    std::unique_ptr<btDefaultCollisionConfiguration> owned(c);
+    // Only a configuration whose pools hold nothing any more is kept.
+    if (!allFree(c->getPersistentManifoldPool()) || !allFree(c->getCollisionAlgorithmPool()))
+      return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.size() < kKept) free_.push_back(std::move(owned));
+  }
+
+ private:
+  // Two scenes live at once at most (the one shown and the one loading).
+  static constexpr size_t kKept = 2;
+  static bool allFree(btPoolAllocator* pool) {
+    return pool && pool->getFreeCount() == pool->getMaxCount();
+  }
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<btDefaultCollisionConfiguration>> free_;
+};
+
+}  // namespace
+
+void WorldImpl::ConfigReturn::operator()(btDefaultCollisionConfiguration* c) const {
+  ConfigShelf::instance().give(c);
+}
+
+void WorldImpl::saveKinematic(BodyRec& b, float dt) {
+  btRigidBody& rb = *b.rb;
+  const btTransform& now = rb.getWorldTransform();
+  // The same transform as at the last save, which was itself of a body
+  // standing still, and nothing else touched since: the save would write
+  // what is there already.
+  if (b.savedStill && dt == b.savedDt && sameBits(now, b.savedAt) &&
+      sameBits(rb.getInterpolationWorldTransform(), b.savedAt) &&
+      sameBits(rb.getLinearVelocity(), b.savedLinear) &&
+      sameBits(rb.getAngularVelocity(), b.savedAngular) &&
+      sameBits(rb.getInterpolationLinearVelocity(), b.savedLinear) &&
+      sameBits(rb.getInterpolationAngularVelocity(), b.savedAngular))
+    return;
+  b.savedStill = sameBits(now, rb.getInterpolationWorldTransform());
+  rb.saveKinematicState(dt);
+  b.savedDt = dt;
+  b.savedAt = rb.getWorldTransform();
+  b.savedLinear = rb.getLinearVelocity();
+  b.savedAngular = rb.getAngularVelocity();
+}
+
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  config.reset(ConfigShelf::instance().take());
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   // Spheres against boxes (walkers in zones, markers) solved in closed form
   // instead of by the general convex pair test and its penetration search.
@@ -24,8 +131,8 @@ WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->m_deferedcollide = true;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                    solver.get(), config.get());
+  world = std::make_unique<DynamicsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(),
+                                          config.get());
   world->setGravity(btVector3(0, -9.81f, 0));
   // Static colliders sleep; their boxes are refreshed only when they move.
   world->setForceUpdateAllAabbs(false);
@@ -131,9 +238,17 @@ void WorldImpl::preSync(float dt) {
         b.seenStamp = stamp;
         b.seenCom = b.com;
       }
-      rb.setWorldTransform(b.seenTransform);
-      // What Bullet's step does for the kinematic bodies in its world.
-      if (b.outside) rb.saveKinematicState(dt);
+      if (b.outside) {
+        // What Bullet's step does for the kinematic bodies in its world,
+        // left for when the velocities are read: the transform before the
+        // step and the one after it are all that is needed.
+        if (b.velocityDue) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        rb.setWorldTransform(b.seenTransform);
+        b.velocityDue = true;
+        b.velocityDt = dt;
+      } else {
+        rb.setWorldTransform(b.seenTransform);
+      }
     } else {
       if (stamp != b.seenStamp) {
         Pose p = poseOf(*b.object);
@@ -195,6 +310,7 @@ uint64_t WorldImpl::hash() const {
   };
   for (auto& b : bodies) {
     if (!b->rb) continue;
+    settleVelocity(*b);
     const btTransform& t = b->rb->getWorldTransform();
     mixVec(t.getOrigin());
     btQuaternion q = t.getRotation();
