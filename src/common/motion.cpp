@@ -1,5 +1,7 @@
 #include "common/motion.h"
 
+#include <cstring>
+
 #include "platform/scene.h"
 
 namespace cl {
@@ -25,6 +27,28 @@ void turnTowards(Object& body, const Vec3& facing, float dt) {
   Vec3 look = facing - body.position();
   if (look.x * look.x + look.z * look.z <= 1e-12f) return;
   body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
+}
+
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+void turnTowards(Object& body, const Vec3& facing, float dt, TurnMemo& memo) {
+  const Vec3 look = facing - body.position();
+  if (look.x * look.x + look.z * look.z <= 1e-12f) return;
+  // An unchanged stamp: the pose (and every ancestor's) is the one the
+  // settled turn left, so the same turn would leave it as it is once more.
+  const uint32_t before = body.poseStamp();
+  if (memo.settled && before == memo.stamp && sameBits(look, memo.look) && sameBits(dt, memo.dt))
+    return;
+  body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
+  const uint32_t after = body.poseStamp();
+  memo = {after, look, dt, after == before};
 }
 
 }  // namespace cl

@@ -70,7 +70,7 @@ void AlightingWalker::onFrame() {
       break;
     case 4:
       CurrentState = IdleAnim;
-      if (const Object* t = Target3.get(); t && me) turnTowards(*me, t->position(), dt);
+      if (const Object* t = Target3.get(); t && me) turnTowards(*me, t->position(), dt, turn_);
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 // their marker; one walker and one marker implementation serve them all.
 #pragma once
 
+#include "common/motion.h"
 #include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
@@ -44,6 +45,7 @@ class AlightingWalker : public Component {
   int params_[4] = {-1, -1, -1, -1};
   bool listed_ = false;
   WalkMemo memo_;  // "Idle", "Walk", "ExitToStand", "Sit"
+  TurnMemo turn_;
 };
 
 class Character1Exit final : public AlightingWalker {

@@ -52,7 +52,7 @@ void BoardingWalker::onFrame() {
     if (t && f && me) walkStep(*me, t->position(), f->position(), speed, dt, memo_);
   };
   auto sit = [&] {
-    if (const Object* f = SitLook.get(); f && me) turnTowards(*me, f->position(), dt);
+    if (const Object* f = SitLook.get(); f && me) turnTowards(*me, f->position(), dt, turn_);
   };
   switch (counter) {
     case 1:

@@ -8,6 +8,7 @@
 // one marker implementation serve them all.
 #pragma once
 
+#include "common/motion.h"
 #include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
@@ -48,6 +49,7 @@ class BoardingWalker : public Component {
   int params_[4] = {-1, -1, -1, -1};
   bool listed_ = false;
   WalkMemo memo_;  // "Idle", "Walk", "ChangetoSit", "Sit"
+  TurnMemo turn_;
 };
 
 extern const BoardingFamily kBoardingFamily1, kBoardingFamily2, kBoardingFamily3, kBoardingFamily4;

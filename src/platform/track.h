@@ -293,6 +293,10 @@ class TrackFollower : public Component {
   TrackPath path_;
   uint32_t hint_ = 0;
   bool atBuffer_ = false;
+  // The rotation last set and the tangent it looks along.
+  bool turned_ = false;
+  Vec3 tangent_;
+  Quat rotation_;
 };
 
 // The wagons of a train, kept at fixed spacings behind the engine along the
@@ -342,6 +346,7 @@ class TrainConsist : public Component {
     bool posed = false;
     Vec3 position;
     Quat rotation;
+    Vec3 tangent;  // the one `rotation` looks along
   };
   void coverTrain();
 
