@@ -128,6 +128,7 @@ set(CL_SOURCES
   src/platform/log.cpp
   src/platform/math.cpp
   src/platform/navigation.cpp
+  src/platform/navigation_bake.cpp
   src/platform/object.cpp
   src/platform/preferences.cpp
   src/platform/remote_config.cpp

@@ -1,5 +1,8 @@
 #include "content/level_builder.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "content/build_parts.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
@@ -52,8 +55,11 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error, bool w
     // The navigation mesh of the walkable surfaces, ready before the first
     // step for the level's agents (buggies, yard vehicles); a level without
     // agents has nothing to steer over it and builds none.
-    if (withNavigation && !scene.componentsOf<NavMeshAgent>().empty())
-      Navigation::of(scene).build();
+    if (withNavigation && !scene.componentsOf<NavMeshAgent>().empty()) {
+      Navigation& nav = Navigation::of(scene);
+      if (level.level > 0) nav.bakedTilesFile = navBakeFilePath(level.level);
+      nav.build();
+    }
   } catch (const BuildError& e) {
     error = e.message;
     return false;
@@ -62,6 +68,16 @@ bool buildLevel(Scene& scene, const LevelData& level, std::string& error, bool w
     return false;
   }
   return true;
+}
+
+std::string navBakeFileName(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.nav", level);
+  return name;
+}
+
+std::string navBakeFilePath(int level) {
+  return (std::filesystem::path(assetsDirectory()) / "nav" / navBakeFileName(level)).string();
 }
 
 }  // namespace cl::content

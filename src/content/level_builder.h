@@ -28,4 +28,8 @@ inline constexpr const char* kIntroCameraPath = "IntroCamera";
 bool buildLevel(Scene& scene, const LevelData& level, std::string& error,
                 bool withNavigation = true);
 
+// The level's baked navigation mesh: levelNN.nav, in assets/nav.
+std::string navBakeFileName(int level);
+std::string navBakeFilePath(int level);
+
 }  // namespace cl::content

@@ -1,5 +1,6 @@
 #include "platform/navigation.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -8,8 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <utility>
+
+#include "platform/engine.h"
 
 namespace cl {
 
@@ -58,6 +62,8 @@ struct NavImpl {
   std::vector<NavMeshAgent*> waiting;  // active agents not yet in the crowd
   size_t tiles = 0, polys = 0;
   bool triedBuild = false;
+  bool fromBake = false;
+  NavBake* capture = nullptr;  // collects the packed tiles while baking
 
   std::vector<float> verts;  // the walkable triangles, x y z each corner
   std::vector<int> tris;
@@ -197,6 +203,7 @@ bool NavImpl::buildTile(const NavBuildSettings& s, int tx, int ty, const float* 
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&p, &data, &size)) return fail("packing a tile failed");
+  if (capture) capture->tiles.push_back({tx, ty, std::vector<unsigned char>(data, data + size)});
   if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
     dtFree(data);
     return fail("adding a tile failed");
@@ -403,10 +410,100 @@ int crowdCapacity(Scene& scene, int most) {
   return agents ? std::min(most, std::max(16, agents * 2)) : most;
 }
 
+// The bytes a tile with this header takes, laid out as Detour packs it.
+size_t packedSize(const dtMeshHeader& h) {
+  auto part = [](size_t each, int count) {
+    return static_cast<size_t>(dtAlign4(static_cast<int>(each) * count));
+  };
+  return part(sizeof(dtMeshHeader), 1) + part(sizeof(float) * 3, h.vertCount) +
+         part(sizeof(dtPoly), h.polyCount) + part(sizeof(dtLink), h.maxLinkCount) +
+         part(sizeof(dtPolyDetail), h.detailMeshCount) +
+         part(sizeof(float) * 3, h.detailVertCount) + part(4, h.detailTriCount) +
+         part(sizeof(dtBVNode), h.bvNodeCount) +
+         part(sizeof(dtOffMeshConnection), h.offMeshConCount);
+}
+
+// What is wrong with a baked tile for this mesh, or nullptr.
+const char* tileFault(const NavBakedTile& t, const TileSet& wanted, int maxPolys) {
+  dtMeshHeader h;
+  if (t.bytes.size() < sizeof h) return "is shorter than its header";
+  std::memcpy(&h, t.bytes.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+    return "is not a Detour tile of this version";
+  if (h.x != t.x || h.y != t.y || h.layer != 0 || !wanted.count({t.y, t.x}))
+    return "is not at a place of the mesh";
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 20)) return "has a count out of range";
+  if (h.polyCount > maxPolys) return "has more polygons than the mesh holds";
+  if (packedSize(h) != t.bytes.size()) return "has a length that does not match its header";
+  return nullptr;
+}
+
+// Adds the baked tiles of `file` when its key is `key`; false, with the mesh
+// left empty, when the file is missing, stale or malformed (then logged).
+bool loadBake(NavImpl& m, const std::string& file, uint64_t key, const TileSet& wanted,
+              int maxPolys) {
+  NavBake bake;
+  std::string error;
+  const NavBakeRead read = readNavBake(file, bake, error);
+  if (read == NavBakeRead::Missing || (read == NavBakeRead::Loaded && bake.key != key))
+    return false;
+  if (read == NavBakeRead::Loaded && bake.tiles.size() > wanted.size())
+    error = file + ": more tiles than the mesh has places";
+  for (size_t i = 0; read == NavBakeRead::Loaded && error.empty() && i < bake.tiles.size(); ++i)
+    if (const char* fault = tileFault(bake.tiles[i], wanted, maxPolys))
+      error = file + ": tile " + std::to_string(i) + " " + fault;
+  for (size_t i = 0; error.empty() && i < bake.tiles.size(); ++i) {
+    const std::vector<unsigned char>& b = bake.tiles[i].bytes;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(b.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, b.data(), b.size());
+    if (dtStatusFailed(
+            m.mesh->addTile(data, static_cast<int>(b.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      error = file + ": tile " + std::to_string(i) + " does not fit the mesh";
+      break;
+    }
+    dtMeshHeader h;
+    std::memcpy(&h, b.data(), sizeof h);
+    ++m.tiles;
+    m.polys += static_cast<size_t>(h.polyCount);
+  }
+  if (error.empty()) return true;
+  m.scene->engine().log().error("navigation mesh: " + error);
+  return false;
+}
+
 }  // namespace
 
 bool Navigation::build(std::string* error) {
+  return buildMesh(error, nullptr);
+}
+
+bool Navigation::bake(NavBake& out, std::string* error) {
+  out = NavBake{};
+  return buildMesh(error, &out);
+}
+
+bool Navigation::loadedBake() const {
+  return impl_->fromBake;
+}
+
+std::vector<std::vector<unsigned char>> Navigation::tileBytes() const {
+  std::vector<std::vector<unsigned char>> out;
+  const dtNavMesh* mesh = impl_->mesh.get();
+  for (int i = 0; mesh && i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* t = mesh->getTile(i);
+    if (t && t->header) out.emplace_back(t->data, t->data + t->dataSize);
+  }
+  return out;
+}
+
+bool Navigation::buildMesh(std::string* error, NavBake* capture) {
   NavImpl& m = *impl_;
+  m.fromBake = false;
   m.triedBuild = true;
   // Agents in the old crowd wait to join the new one, in their old order.
   std::vector<NavMeshAgent*> rejoin;
@@ -451,7 +548,6 @@ bool Navigation::build(std::string* error) {
       for (int x = x0; x <= x1; ++x) wanted.insert({y, x});
   }
   keepAgentRegions(*m.scene, wanted, bmin, tileWidth);
-  m.mesh.reset(dtAllocNavMesh());
   dtNavMeshParams np{};
   rcVcopy(np.orig, bmin);
   np.tileWidth = np.tileHeight = tileWidth;
@@ -459,16 +555,54 @@ bool Navigation::build(std::string* error) {
   while ((1u << tileBits) < wanted.size()) ++tileBits;
   np.maxTiles = 1 << tileBits;
   np.maxPolys = 1 << std::min(22 - tileBits, 16);
-  if (!m.mesh || dtStatusFailed(m.mesh->init(&np))) {
+  auto initMesh = [&] {
+    m.mesh.reset(dtAllocNavMesh());
+    m.tiles = m.polys = 0;
+    return m.mesh && dtStatusSucceed(m.mesh->init(&np));
+  };
+  if (!initMesh()) {
     m.mesh.reset();
     if (error) *error = "navigation mesh: the level is too large for one mesh";
     return false;
   }
-  for (const auto& [ty, tx] : wanted)
-    if (!m.buildTile(settings, tx, ty, bmin, tileWidth, error)) {
+  // Everything the tiles are built from, for the baked file's key.
+  NavKey key;
+  key.u32(kNavBakeVersion);
+  for (float f : {settings.cellSize, settings.cellHeight, settings.agentRadius,
+                  settings.agentHeight, settings.maxClimb, settings.maxSlopeDegrees})
+    key.f32(f);
+  key.i32(settings.tileCells);
+  key.u32(static_cast<uint32_t>(m.verts.size()));
+  for (float f : m.verts) key.f32(f);
+  key.u32(static_cast<uint32_t>(m.tris.size()));
+  for (int i : m.tris) key.i32(i);
+  for (float f : np.orig) key.f32(f);
+  key.f32(np.tileWidth);
+  key.i32(np.maxTiles);
+  key.i32(np.maxPolys);
+  key.u32(static_cast<uint32_t>(wanted.size()));
+  for (const auto& [ty, tx] : wanted) {
+    key.i32(tx);
+    key.i32(ty);
+  }
+  if (capture) capture->key = key.value();
+  m.fromBake = !capture && !bakedTilesFile.empty() &&
+               loadBake(m, bakedTilesFile, key.value(), wanted, np.maxPolys);
+  if (!m.fromBake) {
+    if (m.tiles && !initMesh()) {
       m.mesh.reset();
+      if (error) *error = "navigation mesh: the level is too large for one mesh";
       return false;
     }
+    m.capture = capture;
+    for (const auto& [ty, tx] : wanted)
+      if (!m.buildTile(settings, tx, ty, bmin, tileWidth, error)) {
+        m.capture = nullptr;
+        m.mesh.reset();
+        return false;
+      }
+    m.capture = nullptr;
+  }
   m.query.reset(dtAllocNavMeshQuery());
   m.crowd.reset(dtAllocCrowd());
   if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), 2048)) || !m.crowd ||

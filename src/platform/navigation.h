@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/navigation_bake.h"
 #include "platform/scene.h"
 
 namespace cl {
@@ -118,11 +119,23 @@ class Navigation final : public SceneSystem {
   static Navigation& of(Scene& scene);
 
   NavBuildSettings settings;
+  // A file of tiles baked ahead (navigation_bake.h), or empty. A build loads
+  // its tiles when the file's key matches what the build would read, and
+  // builds them otherwise; a malformed file is one error on the log.
+  std::string bakedTilesFile;
 
   // Builds the mesh from the scene's NavSurface components; false with a
   // one-line reason when nothing walkable was found or Recast failed.
   // Agents already in the crowd are placed again on the new mesh.
   bool build(std::string* error = nullptr);
+  // Builds the mesh afresh, never from the baked file, and hands back its
+  // tiles as packed, with their key: what a baked file holds.
+  bool bake(NavBake& out, std::string* error = nullptr);
+  // The last build took its tiles from the baked file.
+  bool loadedBake() const;
+  // Every tile of the mesh as it stands, linked to its neighbours, in the
+  // mesh's tile order.
+  std::vector<std::vector<unsigned char>> tileBytes() const;
   bool built() const;
   size_t tileCount() const;
   size_t polygonCount() const;
@@ -139,6 +152,7 @@ class Navigation final : public SceneSystem {
 
  private:
   friend class NavMeshAgent;
+  bool buildMesh(std::string* error, NavBake* capture);
   std::unique_ptr<nav_detail::NavImpl> impl_;
 };
 

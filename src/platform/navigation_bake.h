@@ -1,0 +1,54 @@
+// Baked navigation meshes: the tiles a mesh build packs, kept in a file so a
+// later build from the same input loads them instead of running Recast again.
+//
+// The key is a 64-bit FNV-1a hash of everything the build reads (the
+// walkable triangles, the settings, the tile layout and kNavBakeVersion);
+// a file whose key differs was made from other input and is not used.
+//
+// File (little-endian): the magic "CLNAV1", u32 version, u64 key, u32 tile
+// count, then per tile i32 x, i32 y, u32 byte length and the tile's bytes as
+// Detour packed them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cl {
+
+inline constexpr uint32_t kNavBakeVersion = 1;
+// No level's mesh comes near this; a larger file is not read.
+inline constexpr size_t kNavBakeMaxBytes = 64u << 20;
+
+struct NavBakedTile {
+  int x = 0, y = 0;
+  std::vector<unsigned char> bytes;
+};
+
+struct NavBake {
+  uint64_t key = 0;
+  std::vector<NavBakedTile> tiles;
+};
+
+// FNV-1a over the bytes it is fed; floats by their bits.
+class NavKey {
+ public:
+  void bytes(const void* data, size_t n);
+  void u32(uint32_t v);
+  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+  void f32(float v);
+  uint64_t value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 14695981039346656037ull;
+};
+
+bool writeNavBake(const std::string& path, const NavBake& bake, std::string& error);
+
+enum class NavBakeRead { Loaded, Missing, Malformed };
+// Reads `path`; Malformed sets `error` to one line naming the file and what
+// was wrong. Only the file's own structure is checked, not the tiles' inside.
+NavBakeRead readNavBake(const std::string& path, NavBake& out, std::string& error);
+
+}  // namespace cl
