@@ -410,35 +410,10 @@ int crowdCapacity(Scene& scene, int most) {
   return agents ? std::min(most, std::max(16, agents * 2)) : most;
 }
 
-// The bytes a tile with this header takes, laid out as Detour packs it.
-size_t packedSize(const dtMeshHeader& h) {
-  auto part = [](size_t each, int count) {
-    return static_cast<size_t>(dtAlign4(static_cast<int>(each) * count));
-  };
-  return part(sizeof(dtMeshHeader), 1) + part(sizeof(float) * 3, h.vertCount) +
-         part(sizeof(dtPoly), h.polyCount) + part(sizeof(dtLink), h.maxLinkCount) +
-         part(sizeof(dtPolyDetail), h.detailMeshCount) +
-         part(sizeof(float) * 3, h.detailVertCount) + part(4, h.detailTriCount) +
-         part(sizeof(dtBVNode), h.bvNodeCount) +
-         part(sizeof(dtOffMeshConnection), h.offMeshConCount);
-}
-
 // What is wrong with a baked tile for this mesh, or nullptr.
 const char* tileFault(const NavBakedTile& t, const TileSet& wanted, int maxPolys) {
-  dtMeshHeader h;
-  if (t.bytes.size() < sizeof h) return "is shorter than its header";
-  std::memcpy(&h, t.bytes.data(), sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
-    return "is not a Detour tile of this version";
-  if (h.x != t.x || h.y != t.y || h.layer != 0 || !wanted.count({t.y, t.x}))
-    return "is not at a place of the mesh";
-  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
-                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
-  for (int c : counts)
-    if (c < 0 || c > (1 << 20)) return "has a count out of range";
-  if (h.polyCount > maxPolys) return "has more polygons than the mesh holds";
-  if (packedSize(h) != t.bytes.size()) return "has a length that does not match its header";
-  return nullptr;
+  if (const char* fault = navTileFault(t, maxPolys)) return fault;
+  return wanted.count({t.y, t.x}) ? nullptr : "is not at a place of the mesh";
 }
 
 // Adds the baked tiles of `file` when its key is `key`; false, with the mesh

@@ -1,5 +1,8 @@
 #include "platform/navigation_bake.h"
 
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +111,86 @@ NavBakeRead readNavBake(const std::string& path, NavBake& out, std::string& erro
   }
   if (at != data.size()) return bad("unexpected bytes after the last tile");
   return NavBakeRead::Loaded;
+}
+
+namespace {
+
+size_t aligned(size_t each, int count) {
+  return static_cast<size_t>(dtAlign4(static_cast<int>(each) * count));
+}
+
+// The bytes a tile with this header takes, laid out as Detour packs it.
+size_t packedSize(const dtMeshHeader& h) {
+  return aligned(sizeof(dtMeshHeader), 1) + aligned(sizeof(float) * 3, h.vertCount) +
+         aligned(sizeof(dtPoly), h.polyCount) + aligned(sizeof(dtLink), h.maxLinkCount) +
+         aligned(sizeof(dtPolyDetail), h.detailMeshCount) +
+         aligned(sizeof(float) * 3, h.detailVertCount) + aligned(4, h.detailTriCount) +
+         aligned(sizeof(dtBVNode), h.bvNodeCount) +
+         aligned(sizeof(dtOffMeshConnection), h.offMeshConCount);
+}
+
+template <class T>
+T at(const unsigned char* base, size_t offset, int i) {
+  T v;
+  std::memcpy(&v, base + offset + sizeof(T) * static_cast<size_t>(i), sizeof v);
+  return v;
+}
+
+const char* indexFault(const unsigned char* b, const dtMeshHeader& h) {
+  const size_t polys = aligned(sizeof(dtMeshHeader), 1) + aligned(sizeof(float) * 3, h.vertCount);
+  const size_t details =
+      polys + aligned(sizeof(dtPoly), h.polyCount) + aligned(sizeof(dtLink), h.maxLinkCount);
+  const size_t tris = details + aligned(sizeof(dtPolyDetail), h.detailMeshCount) +
+                      aligned(sizeof(float) * 3, h.detailVertCount);
+  const size_t nodes = tris + aligned(4, h.detailTriCount);
+  const size_t links = nodes + aligned(sizeof(dtBVNode), h.bvNodeCount);
+  if (h.detailMeshCount > h.polyCount || h.offMeshBase > h.polyCount)
+    return "has more detail meshes or a later off-mesh base than polygons";
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly p = at<dtPoly>(b, polys, i);
+    if (p.vertCount < 1 || p.vertCount > DT_VERTS_PER_POLYGON)
+      return "has a polygon with a corner count out of range";
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return "has a polygon corner beyond its vertices";
+      const unsigned short n = p.neis[j];
+      if (!(n & DT_EXT_LINK) && n > h.polyCount) return "has a neighbour beyond its polygons";
+    }
+    if (i >= h.detailMeshCount) continue;
+    const dtPolyDetail d = at<dtPolyDetail>(b, details, i);
+    if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
+        d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+      return "has a detail mesh beyond its detail vertices or triangles";
+    for (unsigned k = 0; k < d.triCount; ++k)
+      for (int c = 0; c < 3; ++c)
+        if (b[tris + 4 * (d.triBase + k) + static_cast<size_t>(c)] >= p.vertCount + d.vertCount)
+          return "has a detail triangle corner beyond its polygon";
+  }
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    const dtBVNode n = at<dtBVNode>(b, nodes, i);
+    if (n.i >= h.polyCount || -n.i > h.bvNodeCount) return "has a tree node out of range";
+  }
+  for (int i = 0; i < h.offMeshConCount; ++i)
+    if (at<dtOffMeshConnection>(b, links, i).poly >= static_cast<unsigned>(h.polyCount))
+      return "has an off-mesh link beyond its polygons";
+  return nullptr;
+}
+
+}  // namespace
+
+const char* navTileFault(const NavBakedTile& t, int maxPolys) {
+  dtMeshHeader h;
+  if (t.bytes.size() < sizeof h) return "is shorter than its header";
+  std::memcpy(&h, t.bytes.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+    return "is not a Detour tile of this version";
+  if (h.x != t.x || h.y != t.y || h.layer != 0) return "is not at a place of the mesh";
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 20)) return "has a count out of range";
+  if (h.polyCount > maxPolys) return "has more polygons than the mesh holds";
+  if (packedSize(h) != t.bytes.size()) return "has a length that does not match its header";
+  return indexFault(t.bytes.data(), h);
 }
 
 }  // namespace cl

@@ -51,4 +51,11 @@ enum class NavBakeRead { Loaded, Missing, Malformed };
 // was wrong. Only the file's own structure is checked, not the tiles' inside.
 NavBakeRead readNavBake(const std::string& path, NavBake& out, std::string& error);
 
+// What is wrong inside a baked tile, or nullptr: its header (a Detour tile of
+// this version at its own place, counts in range, at most `maxPolys`
+// polygons, the length its counts give), and every index in it (polygon
+// corners and neighbours, detail meshes and triangles, tree leaves,
+// off-mesh links) pointing inside the tile, so Detour reads nothing beyond.
+const char* navTileFault(const NavBakedTile& tile, int maxPolys);
+
 }  // namespace cl

@@ -3,8 +3,12 @@
 // line on the log while the mesh is built as usual.
 #include "platform/navigation_bake.h"
 
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,6 +133,15 @@ TEST_P(NavigationBakeDamage, IsOneErrorLineAndTheMeshIsBuilt) {
 // The first tile's bytes start after the file head (22) and its place (12).
 constexpr size_t kFirstTile = 22 + 12;
 
+// Points the first polygon's first corner of the first tile at `vertex`.
+void firstPolygonCorner(Bytes& b, unsigned short vertex) {
+  dtMeshHeader h;
+  std::memcpy(&h, b.data() + kFirstTile, sizeof h);
+  const size_t poly = kFirstTile + static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader))) +
+                      static_cast<size_t>(dtAlign4(12 * h.vertCount));
+  std::memcpy(b.data() + poly + offsetof(dtPoly, verts), &vertex, sizeof vertex);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, NavigationBakeDamage,
     ::testing::Values(
@@ -140,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TrailingBytes", [](Bytes& b) { b.push_back(0); }, "after the last tile"},
         Damage{"NotADetourTile", [](Bytes& b) { b[kFirstTile] ^= 0xff; }, "not a Detour tile"},
         Damage{"CountsDisagree", [](Bytes& b) { b[kFirstTile + 28] ^= 1; },
-               "does not match its header"}),
+               "does not match its header"},
+        Damage{"CornerBeyondVertices", [](Bytes& b) { firstPolygonCorner(b, 0xffff); },
+               "corner beyond its vertices"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace
