@@ -49,8 +49,10 @@ void BM_WalkersStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkersStep)->Arg(1000);
 
-// The navigation mesh of the largest level file, built as at load.
-void BM_NavMeshBuildLevel1(benchmark::State& state) {
+// The navigation mesh of the largest level file: built from its surfaces
+// (what the bake tool does, and a level without a current bake), and loaded
+// from its baked tiles as a level load does.
+void navMeshOfLevel1(benchmark::State& state, bool baked) {
   content::LevelData level;
   std::string error;
   if (!content::loadLevelFile(std::string(CL_SOURCE_ASSETS) + "/levels/level01.json", level,
@@ -64,14 +66,24 @@ void BM_NavMeshBuildLevel1(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  Navigation& nav = Navigation::of(scene);
+  if (!baked) nav.bakedTilesFile.clear();
   for (auto _ : state) {
-    bool ok = Navigation::of(scene).build(&error);
+    bool ok = nav.build(&error);
     benchmark::DoNotOptimize(ok);
   }
-  state.counters["tiles"] = static_cast<double>(Navigation::of(scene).tileCount());
-  state.counters["polygons"] = static_cast<double>(Navigation::of(scene).polygonCount());
+  if (nav.loadedBake() != baked) state.SkipWithError("the mesh did not come from where it should");
+  state.counters["tiles"] = static_cast<double>(nav.tileCount());
+  state.counters["polygons"] = static_cast<double>(nav.polygonCount());
+}
+void BM_NavMeshBuildLevel1(benchmark::State& state) {
+  navMeshOfLevel1(state, false);
+}
+void BM_NavMeshLoadBakedLevel1(benchmark::State& state) {
+  navMeshOfLevel1(state, true);
 }
 BENCHMARK(BM_NavMeshBuildLevel1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshLoadBakedLevel1)->Unit(benchmark::kMillisecond);
 
 // 200 agents crossing a forecourt both ways: µs per agent per physics step.
 void BM_CrowdStep(benchmark::State& state) {
