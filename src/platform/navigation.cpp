@@ -410,45 +410,15 @@ int crowdCapacity(Scene& scene, int most) {
   return agents ? std::min(most, std::max(16, agents * 2)) : most;
 }
 
-// What is wrong with a baked tile for this mesh, or nullptr.
-const char* tileFault(const NavBakedTile& t, const TileSet& wanted, int maxPolys) {
-  if (const char* fault = navTileFault(t, maxPolys)) return fault;
-  return wanted.count({t.y, t.x}) ? nullptr : "is not at a place of the mesh";
-}
-
 // Adds the baked tiles of `file` when its key is `key`; false, with the mesh
-// left empty, when the file is missing, stale or malformed (then logged).
+// to be built afresh, when the file is missing, stale or malformed (then
+// logged).
 bool loadBake(NavImpl& m, const std::string& file, uint64_t key, const TileSet& wanted,
               int maxPolys) {
-  NavBake bake;
   std::string error;
-  const NavBakeRead read = readNavBake(file, bake, error);
-  if (read == NavBakeRead::Missing || (read == NavBakeRead::Loaded && bake.key != key))
-    return false;
-  if (read == NavBakeRead::Loaded && bake.tiles.size() > wanted.size())
-    error = file + ": more tiles than the mesh has places";
-  for (size_t i = 0; read == NavBakeRead::Loaded && error.empty() && i < bake.tiles.size(); ++i)
-    if (const char* fault = tileFault(bake.tiles[i], wanted, maxPolys))
-      error = file + ": tile " + std::to_string(i) + " " + fault;
-  for (size_t i = 0; error.empty() && i < bake.tiles.size(); ++i) {
-    const std::vector<unsigned char>& b = bake.tiles[i].bytes;
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(b.size()), DT_ALLOC_PERM));
-    if (!data) return false;
-    std::memcpy(data, b.data(), b.size());
-    if (dtStatusFailed(
-            m.mesh->addTile(data, static_cast<int>(b.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(data);
-      error = file + ": tile " + std::to_string(i) + " does not fit the mesh";
-      break;
-    }
-    dtMeshHeader h;
-    std::memcpy(&h, b.data(), sizeof h);
-    ++m.tiles;
-    m.polys += static_cast<size_t>(h.polyCount);
-  }
-  if (error.empty()) return true;
-  m.scene->engine().log().error("navigation mesh: " + error);
-  return false;
+  const bool loaded = addBakedTiles(*m.mesh, file, key, wanted, maxPolys, m.tiles, m.polys, error);
+  if (!error.empty()) m.scene->engine().log().error("navigation mesh: " + error);
+  return loaded;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/navigation_bake.h"
 
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
+#include <DetourStatus.h>
 
 #include <cstring>
 #include <filesystem>
@@ -191,6 +193,40 @@ const char* navTileFault(const NavBakedTile& t, int maxPolys) {
   if (h.polyCount > maxPolys) return "has more polygons than the mesh holds";
   if (packedSize(h) != t.bytes.size()) return "has a length that does not match its header";
   return indexFault(t.bytes.data(), h);
+}
+
+bool addBakedTiles(dtNavMesh& mesh, const std::string& path, uint64_t key,
+                   const std::set<std::pair<int, int>>& places, int maxPolys, size_t& tiles,
+                   size_t& polygons, std::string& error) {
+  NavBake bake;
+  const NavBakeRead read = readNavBake(path, bake, error);
+  if (read == NavBakeRead::Missing || (read == NavBakeRead::Loaded && bake.key != key))
+    return false;
+  if (read == NavBakeRead::Loaded && bake.tiles.size() > places.size())
+    error = path + ": more tiles than the mesh has places";
+  for (size_t i = 0; read == NavBakeRead::Loaded && error.empty() && i < bake.tiles.size(); ++i) {
+    const NavBakedTile& t = bake.tiles[i];
+    const char* fault = navTileFault(t, maxPolys);
+    if (!fault && !places.count({t.y, t.x})) fault = "is not at a place of the mesh";
+    if (fault) error = path + ": tile " + std::to_string(i) + " " + fault;
+  }
+  for (size_t i = 0; error.empty() && i < bake.tiles.size(); ++i) {
+    const std::vector<unsigned char>& b = bake.tiles[i].bytes;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(b.size()), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, b.data(), b.size());
+    if (dtStatusFailed(
+            mesh.addTile(data, static_cast<int>(b.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      error = path + ": tile " + std::to_string(i) + " does not fit the mesh";
+      break;
+    }
+    dtMeshHeader h;
+    std::memcpy(&h, b.data(), sizeof h);
+    ++tiles;
+    polygons += static_cast<size_t>(h.polyCount);
+  }
+  return error.empty();
 }
 
 }  // namespace cl

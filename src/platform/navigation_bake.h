@@ -12,8 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+class dtNavMesh;
 
 namespace cl {
 
@@ -57,5 +61,14 @@ NavBakeRead readNavBake(const std::string& path, NavBake& out, std::string& erro
 // corners and neighbours, detail meshes and triangles, tree leaves,
 // off-mesh links) pointing inside the tile, so Detour reads nothing beyond.
 const char* navTileFault(const NavBakedTile& tile, int maxPolys);
+
+// Adds the tiles baked in `path` to `mesh` when the file's key is `key` and
+// each tile is sound and at one of `places` ((row, column) pairs), counting
+// them into `tiles` and `polygons`. False when the file is missing or stale
+// (`error` empty) or malformed (`error` the one line that says why); the mesh
+// is then to be built afresh.
+bool addBakedTiles(dtNavMesh& mesh, const std::string& path, uint64_t key,
+                   const std::set<std::pair<int, int>>& places, int maxPolys, size_t& tiles,
+                   size_t& polygons, std::string& error);
 
 }  // namespace cl
