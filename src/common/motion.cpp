@@ -1,7 +1,5 @@
 #include "common/motion.h"
 
-#include <cstring>
-
 #include "platform/scene.h"
 
 namespace cl {
@@ -28,15 +26,6 @@ void turnTowards(Object& body, const Vec3& facing, float dt) {
   if (look.x * look.x + look.z * look.z <= 1e-12f) return;
   body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
 }
-
-namespace {
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 void turnTowards(Object& body, const Vec3& facing, float dt, TurnMemo& memo) {
   const Vec3 look = facing - body.position();

@@ -1,17 +1,6 @@
 #include "passengers/route_anchor.h"
 
-#include <cstring>
-
 namespace cl {
-
-namespace {
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 // A coach standing still under an unmoved parent leaves the route where the
 // last frame put it: the same pose gives the same local values, so the

@@ -1,7 +1,6 @@
 #include "passengers/walker_step.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "common/motion.h"
 
@@ -23,15 +22,6 @@ float walkerHeading(const Quat& r) {
   if (d >= 360.0f) d -= 360.0f;
   return d;
 }
-
-namespace {
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed, float dt,
               WalkMemo& memo) {

@@ -56,11 +56,6 @@ bool pathMeets(const Vec3& a, const Vec3& b, const Vec3& c, float reach) {
   return length(a + ab * t - c) <= reach;
 }
 
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 bool onBody(const Object& o) {
   for (const Object* at = &o; at; at = at->parent())
     if (at->get<Rigidbody>()) return true;

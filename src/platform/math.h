@@ -10,12 +10,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace cl {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
+
+// Whether two values hold the same bits: what a cache keyed on its inputs
+// compares, telling -0 from 0 and a NaN from another, which == does not.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 struct Vec2 {
   float x = 0, y = 0;

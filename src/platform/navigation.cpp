@@ -500,16 +500,16 @@ bool Navigation::buildMesh(std::string* error, NavBake* capture) {
   while ((1u << tileBits) < wanted.size()) ++tileBits;
   np.maxTiles = 1 << tileBits;
   np.maxPolys = 1 << std::min(22 - tileBits, 16);
+  // An empty mesh of the level's tiles; false (with none) when it cannot hold them.
   auto initMesh = [&] {
     m.mesh.reset(dtAllocNavMesh());
     m.tiles = m.polys = 0;
-    return m.mesh && dtStatusSucceed(m.mesh->init(&np));
-  };
-  if (!initMesh()) {
+    if (m.mesh && dtStatusSucceed(m.mesh->init(&np))) return true;
     m.mesh.reset();
     if (error) *error = "navigation mesh: the level is too large for one mesh";
     return false;
-  }
+  };
+  if (!initMesh()) return false;
   // Everything the tiles are built from, for the baked file's key.
   NavKey key;
   key.u32(kNavBakeVersion);
@@ -534,11 +534,8 @@ bool Navigation::buildMesh(std::string* error, NavBake* capture) {
   m.fromBake = !capture && !bakedTilesFile.empty() &&
                loadBake(m, bakedTilesFile, key.value(), wanted, np.maxPolys);
   if (!m.fromBake) {
-    if (m.tiles && !initMesh()) {
-      m.mesh.reset();
-      if (error) *error = "navigation mesh: the level is too large for one mesh";
-      return false;
-    }
+    // A bake that failed part-way leaves tiles to clear first.
+    if (m.tiles && !initMesh()) return false;
     m.capture = capture;
     for (const auto& [ty, tx] : wanted)
       if (!m.buildTile(settings, tx, ty, bmin, tileWidth, error)) {

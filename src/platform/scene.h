@@ -19,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -317,10 +316,6 @@ class Object final : public Trackable {
   void activateComponents();
   void deactivateComponents();
   void markWorldDirty();
-  template <class T>
-  static bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-  }
   void putLocalRotation(const Quat& r) {
     if (sameBits(localRotation_, r)) return;
     localRotation_ = r;

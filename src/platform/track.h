@@ -82,6 +82,26 @@ struct TrackPose {
   Vec3 tangent;
 };
 
+// The rotation looking along a track's tangent, worked out again only when
+// the tangent's bits change (along a straight they do not).
+class LookAlong {
+ public:
+  const Quat& operator()(const Vec3& tangent) {
+    if (!known_ || !sameBits(tangent, tangent_)) {
+      tangent_ = tangent;
+      rotation_ = Quat::lookRotation(tangent);
+      known_ = true;
+    }
+    return rotation_;
+  }
+  const Quat& rotation() const { return rotation_; }
+
+ private:
+  bool known_ = false;
+  Vec3 tangent_;
+  Quat rotation_;
+};
+
 // The spline of one track, parameterised by arc length.
 class TrackCurve {
  public:
@@ -293,10 +313,7 @@ class TrackFollower : public Component {
   TrackPath path_;
   uint32_t hint_ = 0;
   bool atBuffer_ = false;
-  // The rotation last set and the tangent it looks along.
-  bool turned_ = false;
-  Vec3 tangent_;
-  Quat rotation_;
+  LookAlong look_;
 };
 
 // The wagons of a train, kept at fixed spacings behind the engine along the
@@ -345,8 +362,7 @@ class TrainConsist : public Component {
     // The pose worked out for `location` (a standing train keeps it).
     bool posed = false;
     Vec3 position;
-    Quat rotation;
-    Vec3 tangent;  // the one `rotation` looks along
+    LookAlong look;
   };
   void coverTrain();
 

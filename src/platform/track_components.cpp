@@ -1,5 +1,4 @@
 // The track components: followers, train consists and junctions.
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/engine.h"
@@ -50,13 +49,7 @@ void TrackFollower::advance(double signedDistance) {
 
 void TrackFollower::applyPose() {
   const TrackPose pose = network_->pose(track(), distance(), &hint_);
-  // Along a straight the tangent keeps its bits, and so the rotation.
-  if (!turned_ || std::memcmp(&pose.tangent, &tangent_, sizeof tangent_) != 0) {
-    tangent_ = pose.tangent;
-    rotation_ = Quat::lookRotation(pose.tangent);
-    turned_ = true;
-  }
-  object().setPositionAndRotation(pose.position, rotation_);
+  object().setPositionAndRotation(pose.position, look_(pose.tangent));
 }
 
 void TrackFollower::onStart() {
@@ -79,7 +72,7 @@ void TrainConsist::setEngine(TrackFollower& engine) {
 void TrainConsist::addWagon(Object& wagon, double spacing) {
   if (!(spacing >= 0.0)) throw std::invalid_argument("wagon spacing must not be negative");
   double offset = (wagons_.empty() ? 0.0 : wagons_.back().offset) + spacing;
-  wagons_.push_back({&wagon, offset, {}, 0, false, {}, {}, {}});
+  wagons_.push_back({&wagon, offset, {}, 0, false, {}, {}});
   coverTrain();
 }
 
@@ -103,15 +96,11 @@ void TrainConsist::placeWagons() {
       if (at.track != w.location.track) w.hint = 0;
       const TrackPose pose = network.pose(at.track, at.distance, &w.hint);
       w.position = pose.position;
-      // Along a straight the tangent keeps its bits, and so the rotation.
-      if (!w.posed || std::memcmp(&pose.tangent, &w.tangent, sizeof w.tangent) != 0) {
-        w.tangent = pose.tangent;
-        w.rotation = Quat::lookRotation(pose.tangent);
-      }
+      w.look(pose.tangent);
       w.posed = true;
     }
     w.location = at;
-    o->setPositionAndRotation(w.position, w.rotation);
+    o->setPositionAndRotation(w.position, w.look.rotation());
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "common/scene_table.h"
 #include "platform/engine.h"
 
@@ -56,7 +54,6 @@ TEST(TurnTowards, WithAMemoTurnsToTheSameBitsAsWithout) {
   look.setLocalPosition({-0.6f, 0.9f, 4.7f});
   TurnMemo memo;
   const float dt = 1.0f / 60;
-  auto same = [](const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (int frame = 0; frame < 900; ++frame) {
     if (frame >= 300 && frame < 400) coach.setPosition(coach.position() + Vec3{0.0f, 0.0f, 0.31f});
     if (frame >= 400 && frame < 450)
@@ -68,8 +65,8 @@ TEST(TurnTowards, WithAMemoTurnsToTheSameBitsAsWithout) {
     }
     turnTowards(plain, look.position(), dt);
     turnTowards(memoed, look.position(), dt, memo);
-    ASSERT_TRUE(same(plain.localRotation(), memoed.localRotation())) << "frame " << frame;
-    ASSERT_TRUE(same(plain.rotation(), memoed.rotation())) << "frame " << frame;
+    ASSERT_TRUE(sameBits(plain.localRotation(), memoed.localRotation())) << "frame " << frame;
+    ASSERT_TRUE(sameBits(plain.rotation(), memoed.rotation())) << "frame " << frame;
   }
   EXPECT_TRUE(memo.settled);  // and so skipped most of the standing frames
 }

@@ -7,7 +7,9 @@
 
 #include "content/level_builder.h"
 #include "content/level_file.h"
+#include "level/game_master.h"
 #include "platform/engine.h"
+#include "train/train_collision_script.h"
 
 namespace cl {
 
@@ -31,6 +33,10 @@ struct FixtureLevel {
     engine.scenes().setCurrent(std::move(s), 2);
     return true;
   }
+
+  // The built level's game master and the train's own collision handler.
+  GameMaster* gameMaster() const { return scene->findAny(content::kGameMaster)->get<GameMaster>(); }
+  TrainCollisionScript* handler() const { return gameMaster()->TrainCollisionScriptScript.get(); }
 };
 
 }  // namespace cl

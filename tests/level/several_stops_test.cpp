@@ -23,8 +23,8 @@ TEST(SeveralStops, TheAutopilotStopsAtEveryIntermediateStationInOrder) {
   Scene* scene = f.scene;
   const content::LevelData& level = f.level;
   EXPECT_TRUE(content::checkLevelScene(*scene).empty());
-  GameMaster* gm = scene->findAny(content::kGameMaster)->get<GameMaster>();
-  TrainCollisionScript* handler = gm->TrainCollisionScriptScript.get();
+  GameMaster* gm = f.gameMaster();
+  TrainCollisionScript* handler = f.handler();
   Object* first = scene->findAny("StationZones/RydalmereDestination");
   Object* second = scene->findAny("StationZones/ErmingtonDestination");
   Object* final = scene->findAny("StationZones/DundasDestination");

@@ -28,8 +28,8 @@ TEST(SingleTrack, TheButtonsOfTheSectionTakeTheTrainToTheFinalStation) {
   Scene* scene = f.scene;
   const content::LevelData& level = f.level;
   EXPECT_TRUE(content::checkLevelScene(*scene).empty());
-  GameMaster* gm = scene->findAny(content::kGameMaster)->get<GameMaster>();
-  TrainCollisionScript* handler = gm->TrainCollisionScriptScript.get();
+  GameMaster* gm = f.gameMaster();
+  TrainCollisionScript* handler = f.handler();
   TrainCollisionScript2* second = handler->CollisionScript2.get();
   ASSERT_NE(second, nullptr);
   // Only the lever's junction is on the lever's list.

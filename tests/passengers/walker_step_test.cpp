@@ -13,13 +13,6 @@
 namespace cl {
 namespace {
 
-bool sameBits(const Quat& a, const Quat& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool sameBits(const Vec3& a, const Vec3& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 TEST(WalkerHeading, IsTheRotationsHeadingToTheBit) {
   int checked = 0;
   for (float pitch : {0.0f, 10.0f, -35.0f, 89.9995f, 90.0f, -90.0f, 180.0f})

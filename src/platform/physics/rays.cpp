@@ -527,18 +527,15 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
     all.hi.setMax(aims[i].span.hi);
   }
   // A solid apart from the box around all the rays is apart from each.
+  const BoxTest near(all);
   auto testAll = [&](uint32_t s) {
-    if (all.apart(&w.rayBoxes[2 * s])) return;
+    if (near.apart(&w.rayBoxes[2 * s])) return;
     for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
   };
   if (!w.rayGridded) {
     // Few solids: one look at each box against the box around all rays.
-    const BoxTest near(all);
-    const btVector3* boxes = w.rayBoxes.data();
     const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
-    for (uint32_t s = 0; s < n; ++s)
-      if (!near.apart(boxes + 2 * s))
-        for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
+    for (uint32_t s = 0; s < n; ++s) testAll(s);
   } else {
     newRayStamp(w);
     walkBox(w, all, [&](uint32_t s) {
