@@ -149,7 +149,8 @@ class CarVehicle final : public btRaycastVehicle {
     ray.m_isInContact = false;
     ray.m_hardPointWS = chassisTrans(wheel.m_chassisConnectionPointCS);
     ray.m_wheelDirectionWS = chassisTrans.getBasis() * wheel.m_wheelDirectionCS;
-    ray.m_wheelAxleWS = chassisTrans.getBasis() * wheel.m_wheelAxleCS;
+    // (The axle in world space is left alone: the tyres take theirs from the
+    // rolling direction and the ground.)
     const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
     ray.m_contactPointWS = ray.m_hardPointWS + ray.m_wheelDirectionWS * raylen;
     return ray;

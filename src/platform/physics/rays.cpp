@@ -195,21 +195,30 @@ void Grid::build(const std::vector<uint32_t>& members, const std::vector<btVecto
   items.clear();
   cellLo[0] = cellLo[1] = std::numeric_limits<int>::max();
   cellHi[0] = cellHi[1] = std::numeric_limits<int>::min();
+  // Each member's cells worked out once, for the count and both passes
+  // after it; c[0] > c[2] marks a member on the list.
+  spans.resize(4 * members.size());
   size_t count = 0;
-  int c[4];
-  for (uint32_t m : members) {
-    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) continue;
+  for (size_t k = 0; k < members.size(); ++k) {
+    const uint32_t m = members[k];
+    int* c = &spans[4 * k];
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) {
+      c[0] = 1;
+      c[2] = 0;
+      continue;
+    }
     count += static_cast<size_t>((c[2] - c[0] + 1) * (c[3] - c[1] + 1));
   }
   uint32_t size = 16;
   while (size < 2 * count) size *= 2;
   mask = size - 1;
   heads.assign(size + 1, 0);
-  for (uint32_t m : members) {
-    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) continue;
-    for (int k = 0; k < 2; ++k) {
-      cellLo[k] = std::min(cellLo[k], c[k]);
-      cellHi[k] = std::max(cellHi[k], c[k + 2]);
+  for (size_t k = 0; k < members.size(); ++k) {
+    const int* c = &spans[4 * k];
+    if (c[0] > c[2]) continue;
+    for (int a = 0; a < 2; ++a) {
+      cellLo[a] = std::min(cellLo[a], c[a]);
+      cellHi[a] = std::max(cellHi[a], c[a + 2]);
     }
     for (int x = c[0]; x <= c[2]; ++x)
       for (int z = c[1]; z <= c[3]; ++z) ++heads[bucket(x, z) + 1];
@@ -220,8 +229,10 @@ void Grid::build(const std::vector<uint32_t>& members, const std::vector<btVecto
   // leaves it at the bucket's end, the start of the next.
   for (uint32_t b = size; b > 0; --b) heads[b] = heads[b - 1];
   heads[0] = 0;
-  for (uint32_t m : members) {
-    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) {
+  for (size_t k = 0; k < members.size(); ++k) {
+    const uint32_t m = members[k];
+    const int* c = &spans[4 * k];
+    if (c[0] > c[2]) {
       big.push_back(m);
       continue;
     }

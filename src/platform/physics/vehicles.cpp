@@ -99,7 +99,7 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
   bool changed = false;
   for (int k = 0; k < n; ++k) {
     const WheelCollider& c = *b.wheels[k]->comp;
-    btWheelInfo& wi = b.vehicle->getWheelInfo(k);
+    btWheelInfo& wi = b.vehicle->m_wheelInfo[k];
     const float r = std::max(c.radius, 0.01f);
     const float steering = c.steerAngle * kDegToRad;
     const float engine = c.motorTorque / r;
@@ -169,7 +169,7 @@ void WorldImpl::readWheelOutputs(BodyRec& b) {
   const btVector3 com = rb.getCenterOfMassPosition();
   for (size_t k = 0; k < b.wheels.size(); ++k) {
     WheelState& w = b.wheelStates[k];
-    const btWheelInfo& wi = b.vehicle->getWheelInfo(static_cast<int>(k));
+    const btWheelInfo& wi = b.vehicle->m_wheelInfo[static_cast<int>(k)];
     const auto& ray = wi.m_raycastInfo;
     w.centerWorld = toVec(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
     w.grounded = ray.m_isInContact;
