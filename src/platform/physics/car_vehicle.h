@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/internal.h"
+#include "platform/physics/lanes.h"
 #include "platform/physics/wheel_rays.h"
 
 namespace cl {
@@ -85,6 +86,60 @@ inline btVector3 rollingDirection(const btRigidBody& chassis, const SteerTrig& s
   return dir.length2() > 1e-12f ? dir.normalized() : basis.getColumn(2);
 }
 
+// The same in lanes, the body's forward and right axes given.
+inline lanes::V rollingDirection(lanes::V ahead, lanes::V right, const SteerTrig& steer,
+                                 lanes::V normal) {
+  lanes::V dir = ahead * steer.cos + right * steer.sin;
+  dir = dir - normal * lanes::dot(normal, dir);
+  return lanes::length2(dir) > 1e-12f ? lanes::normalized(dir) : ahead;
+}
+
+// The chassis while the wheels push it: its centre, inertia and velocities
+// held in lanes, impulses applied as btRigidBody::applyImpulse applies them,
+// the velocities written back by done().
+class PushedChassis {
+ public:
+  explicit PushedChassis(btRigidBody& body)
+      : body_(body),
+        centre(lanes::load(body.getCenterOfMassPosition())),
+        linear(lanes::load(body.getLinearVelocity())),
+        angular(lanes::load(body.getAngularVelocity())),
+        invInertia_(lanes::load(body.getInvInertiaTensorWorld())),
+        linearFactor_(lanes::load(body.getLinearFactor())),
+        angularFactor_(lanes::load(body.getAngularFactor())),
+        invMass_(body.getInvMass()) {}
+
+  // The velocity at `rel` from the centre.
+  lanes::V velocityAt(lanes::V rel) const { return linear + lanes::cross(angular, rel); }
+  // btRigidBody::computeImpulseDenominator, the point given from the centre.
+  float impulseDenominator(lanes::V rel, lanes::V normal) const {
+    const lanes::V c0 = lanes::cross(rel, normal);
+    return invMass_ + lanes::dot(normal, lanes::cross(c0 * invInertia_, rel));
+  }
+  void applyImpulse(lanes::V impulse, lanes::V rel) {
+    if (invMass_ == 0.0f) return;
+    linear = linear + impulse * linearFactor_ * invMass_;
+    angular = angular + invInertia_ * lanes::cross(rel, impulse * linearFactor_) * angularFactor_;
+  }
+  void done() {
+    // Written in place, as applyImpulse writes them.
+    lanes::store(const_cast<btVector3&>(body_.getLinearVelocity()), linear);
+    lanes::store(const_cast<btVector3&>(body_.getAngularVelocity()), angular);
+  }
+
+ private:
+  btRigidBody& body_;
+
+ public:
+  const lanes::V centre;
+  lanes::V linear, angular;
+
+ private:
+  const lanes::M invInertia_;
+  const lanes::V linearFactor_, angularFactor_;
+  const float invMass_;
+};
+
 // Bullet's ray-cast vehicle with our tyre model along the rolling direction:
 // the motor force and the brake act together (the brake resists the rolling,
 // up to its force), and a car that no wheel drives holds still once it has
@@ -130,12 +185,15 @@ class CarVehicle final : public btRaycastVehicle {
     raycaster_->beginStep(lo, hi);
     for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i]);
     updateSuspension(step);
-    const btVector3 com = chassis.getCenterOfMassPosition();
-    for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo& w = m_wheelInfo[i];
-      const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
-      chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * force * step,
-                           w.m_raycastInfo.m_contactPointWS - com);
+    {
+      PushedChassis body(chassis);
+      for (int i = 0; i < getNumWheels(); ++i) {
+        const btWheelInfo& w = m_wheelInfo[i];
+        const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
+        body.applyImpulse(lanes::load(w.m_raycastInfo.m_contactNormalWS) * force * step,
+                          lanes::load(w.m_raycastInfo.m_contactPointWS) - body.centre);
+      }
+      body.done();
     }
     updateFriction(step);
     restSteps_ = calm_ && resting_ ? restSteps_ + 1 : 0;
@@ -207,7 +265,6 @@ class CarVehicle final : public btRaycastVehicle {
     if (n == 0) return;
     tyres_.assign(n, Tyre{});
     btRigidBody& chassis = *getRigidBody();
-    const btVector3 com = chassis.getCenterOfMassPosition();
 
     int onGround = 0;
     bool driven = false;
@@ -226,39 +283,49 @@ class CarVehicle final : public btRaycastVehicle {
     // its motor, no tyre sliding.
     bool held = onGround == n;
 
+    // The body's frame and velocities stay as they are until the tyres push.
+    PushedChassis body(chassis);
+    const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
+    const lanes::V ahead = lanes::load(basis.getColumn(2));
+    const lanes::V right = lanes::load(basis.getColumn(0));
     bool sliding = false;
     for (int i = 0; i < n; ++i) {
       btWheelInfo& w = m_wheelInfo[i];
       if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
       auto& ground = *static_cast<btRigidBody*>(w.m_raycastInfo.m_groundObject);
-      const btVector3& normal = w.m_raycastInfo.m_contactNormalWS;
       const btVector3& at = w.m_raycastInfo.m_contactPointWS;
-      const btVector3 dir = rolling(i, normal);
-      const btVector3 axle = dir.cross(normal).normalized();
-      tyres_[i].forward = dir;
-      tyres_[i].axle = axle;
-      const btVector3 vel = chassis.getVelocityInLocalPoint(at - com);
-      const btScalar roll = dir.dot(vel);
-      const btScalar slip = axle.dot(vel);
+      const lanes::V normal = lanes::load(w.m_raycastInfo.m_contactNormalWS);
+      SteerTrig& steer = steer_[i];
+      steer.update(w.m_steering);
+      const lanes::V dir = rollingDirection(ahead, right, steer, normal);
+      const lanes::V axle = lanes::normalized(lanes::cross(dir, normal));
+      Tyre& tyre = tyres_[i];
+      lanes::store(tyre.forward, dir);
+      lanes::store(tyre.axle, axle);
+      const lanes::V rel = lanes::load(at) - body.centre;
+      const lanes::V vel = body.velocityAt(rel);
+      const btScalar roll = lanes::dot(dir, vel);
+      const btScalar slip = lanes::dot(axle, vel);
       // Bullet's wheel rays report its fixed body as the ground whatever they
       // hit: without mass or inertia, its share of the denominators is 0.
       const bool fixed = &ground == fixed_;
-      const btScalar rollDenom = chassis.computeImpulseDenominator(at, dir) +
-                                 (fixed ? 0.0f : ground.computeImpulseDenominator(at, dir));
-      const btScalar slipDenom = chassis.computeImpulseDenominator(at, axle) +
-                                 (fixed ? 0.0f : ground.computeImpulseDenominator(at, axle));
+      const btScalar rollDenom =
+          body.impulseDenominator(rel, dir) +
+          (fixed ? 0.0f : ground.computeImpulseDenominator(at, tyre.forward));
+      const btScalar slipDenom = body.impulseDenominator(rel, axle) +
+                                 (fixed ? 0.0f : ground.computeImpulseDenominator(at, tyre.axle));
       const btScalar grip = w.m_wheelsSuspensionForce * dt * w.m_frictionSlip;
       // The impulse that would stop the rolling, shared among the wheels.
       const btScalar stopRoll = rollDenom > 0.0f ? -roll / rollDenom / onGround : 0.0f;
       // Sideways: remove a share of the slip at the contact, as Bullet does.
-      tyres_[i].sideImpulse = slipDenom > 0.0f ? -kSideDamping * slip / slipDenom : 0.0f;
+      tyre.sideImpulse = slipDenom > 0.0f ? -kSideDamping * slip / slipDenom : 0.0f;
       const btScalar drive = w.m_engineForce * dt;
       const btScalar brake = w.m_brake * dt;
-      tyres_[i].forwardImpulse = drive + std::clamp(stopRoll - drive, -brake, brake);
+      tyre.forwardImpulse = drive + std::clamp(stopRoll - drive, -brake, brake);
       held = held && std::fabs(drive) <= brake;
       // Friction circle, as Bullet: the rolling impulse counts half.
-      const btScalar x = tyres_[i].forwardImpulse * 0.5f;
-      const btScalar y = tyres_[i].sideImpulse;
+      const btScalar x = tyre.forwardImpulse * 0.5f;
+      const btScalar y = tyre.sideImpulse;
       const btScalar sq = x * x + y * y;
       if (sq > grip * grip) {
         sliding = true;
@@ -273,19 +340,21 @@ class CarVehicle final : public btRaycastVehicle {
           tyres_[i].sideImpulse *= m_wheelInfo[i].m_skidInfo;
         }
 
-    const btVector3 up = chassis.getWorldTransform().getBasis().getColumn(getUpAxis());
+    const lanes::V up = lanes::load(basis.getColumn(getUpAxis()));
     for (int i = 0; i < n; ++i) {
-      btWheelInfo& w = m_wheelInfo[i];
+      const btWheelInfo& w = m_wheelInfo[i];
       if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
-      btVector3 rel = w.m_raycastInfo.m_contactPointWS - com;
-      if (tyres_[i].forwardImpulse != 0.0f)
-        chassis.applyImpulse(tyres_[i].forward * tyres_[i].forwardImpulse, rel);
-      if (tyres_[i].sideImpulse != 0.0f) {
+      const Tyre& tyre = tyres_[i];
+      lanes::V rel = lanes::load(w.m_raycastInfo.m_contactPointWS) - body.centre;
+      if (tyre.forwardImpulse != 0.0f)
+        body.applyImpulse(lanes::load(tyre.forward) * tyre.forwardImpulse, rel);
+      if (tyre.sideImpulse != 0.0f) {
         // Sideways grip acts higher up, which keeps the body from rolling over.
-        rel -= up * (up.dot(rel) * (1.0f - w.m_rollInfluence));
-        chassis.applyImpulse(tyres_[i].axle * tyres_[i].sideImpulse, rel);
+        rel = rel - up * (lanes::dot(up, rel) * (1.0f - w.m_rollInfluence));
+        body.applyImpulse(lanes::load(tyre.axle) * tyre.sideImpulse, rel);
       }
     }
+    body.done();
   }
 
  private:
