@@ -75,18 +75,9 @@ struct SteerTrig {
   }
 };
 
-// The direction a wheel rolls in: the body's forward axis turned by the
-// steering angle about its up axis (positive to the right), in the ground's
-// plane.
-inline btVector3 rollingDirection(const btRigidBody& chassis, const SteerTrig& steer,
-                                  const btVector3& normal) {
-  const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
-  btVector3 dir = basis.getColumn(2) * steer.cos + basis.getColumn(0) * steer.sin;
-  dir -= normal * normal.dot(dir);
-  return dir.length2() > 1e-12f ? dir.normalized() : basis.getColumn(2);
-}
-
-// The same in lanes, the body's forward and right axes given.
+// The direction a wheel rolls in: the body's forward axis (`ahead`) turned
+// by the steering angle about its up axis (positive to the right), in the
+// ground's plane.
 inline lanes::V rollingDirection(lanes::V ahead, lanes::V right, const SteerTrig& steer,
                                  lanes::V normal) {
   lanes::V dir = ahead * steer.cos + right * steer.sin;
@@ -157,11 +148,11 @@ class CarVehicle final : public btRaycastVehicle {
     tyres_.reserve(wheels);
   }
 
-  // Wheel i's rolling direction on the ground of the given normal.
-  btVector3 rolling(int i, const btVector3& normal) {
+  // Wheel i's steering angle's cosine and sine.
+  const SteerTrig& steer(int i) {
     SteerTrig& s = steer_[i];
     s.update(m_wheelInfo[i].m_steering);
-    return rollingDirection(*getRigidBody(), s, normal);
+    return s;
   }
 
   // Bullet's vehicle step without the wheels' visual transforms and
@@ -170,9 +161,11 @@ class CarVehicle final : public btRaycastVehicle {
   void updateVehicle(btScalar step) override {
     btRigidBody& chassis = *getRigidBody();
     const btTransform& t = chassis.getCenterOfMassTransform();
+    const lanes::M basis = lanes::load(t.getBasis());
+    const lanes::V origin = lanes::load(t.getOrigin());
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo::RaycastInfo& ray = aimWheel(m_wheelInfo[i], t);
+      const btWheelInfo::RaycastInfo& ray = aimWheel(m_wheelInfo[i], basis, origin);
       lo.setMin(ray.m_hardPointWS);
       lo.setMin(ray.m_contactPointWS);
       hi.setMax(ray.m_hardPointWS);
@@ -183,7 +176,10 @@ class CarVehicle final : public btRaycastVehicle {
             chassis.getAngularVelocity().length2() < still;
     resting_ = false;
     raycaster_->beginStep(lo, hi);
-    for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i]);
+    {
+      const PushedChassis body(chassis);
+      for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i], body);
+    }
     updateSuspension(step);
     {
       PushedChassis body(chassis);
@@ -202,20 +198,24 @@ class CarVehicle final : public btRaycastVehicle {
   // Bullet's ray of one wheel, the same arithmetic without its fixed-body
   // look-up on every wheel. First where the ray starts, points and ends
   // (the end stands as the contact until the ray is cast)...
-  const btWheelInfo::RaycastInfo& aimWheel(btWheelInfo& wheel, const btTransform& chassisTrans) {
+  // The chassis' transform is given as its basis and origin.
+  const btWheelInfo::RaycastInfo& aimWheel(btWheelInfo& wheel, const lanes::M& basis,
+                                           lanes::V origin) {
     btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
     ray.m_isInContact = false;
-    ray.m_hardPointWS = chassisTrans(wheel.m_chassisConnectionPointCS);
-    ray.m_wheelDirectionWS = chassisTrans.getBasis() * wheel.m_wheelDirectionCS;
+    const lanes::V hard = basis * lanes::load(wheel.m_chassisConnectionPointCS) + origin;
+    const lanes::V down = basis * lanes::load(wheel.m_wheelDirectionCS);
+    lanes::store(ray.m_hardPointWS, hard);
+    lanes::store(ray.m_wheelDirectionWS, down);
     // (The axle in world space is left alone: the tyres take theirs from the
     // rolling direction and the ground.)
     const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
-    ray.m_contactPointWS = ray.m_hardPointWS + ray.m_wheelDirectionWS * raylen;
+    lanes::store(ray.m_contactPointWS, hard + down * raylen);
     return ray;
   }
   // ... then what it hits, the suspension's length (within its travel) and
-  // its closing rate.
-  void castWheel(btWheelInfo& wheel) {
+  // its closing rate (from the body's velocities before the wheels push).
+  void castWheel(btWheelInfo& wheel, const PushedChassis& body) {
     btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
     const btScalar rest = wheel.m_suspensionRestLength1;
     const btScalar raylen = rest + wheel.m_wheelsRadius;
@@ -239,10 +239,8 @@ class CarVehicle final : public btRaycastVehicle {
     ray.m_suspensionLength = std::min(ray.m_suspensionLength, rest + travel);
     ray.m_contactPointWS = hit.m_hitPointInWorld;
     const btScalar denominator = ray.m_contactNormalWS.dot(ray.m_wheelDirectionWS);
-    const btRigidBody& chassis = *getRigidBody();
-    const btVector3 vel =
-        chassis.getVelocityInLocalPoint(ray.m_contactPointWS - chassis.getCenterOfMassPosition());
-    const btScalar projVel = ray.m_contactNormalWS.dot(vel);
+    const lanes::V vel = body.velocityAt(lanes::load(ray.m_contactPointWS) - body.centre);
+    const btScalar projVel = lanes::dot(lanes::load(ray.m_contactNormalWS), vel);
     if (denominator >= btScalar(-0.1)) {
       wheel.m_suspensionRelativeVelocity = 0.0f;
       wheel.m_clippedInvContactDotSuspension = btScalar(1.0) / btScalar(0.1);

@@ -166,7 +166,14 @@ void WorldImpl::driveWheels(BodyRec& b, float dt) {
 
 void WorldImpl::readWheelOutputs(BodyRec& b) {
   const btRigidBody& rb = *b.rb;
-  const btVector3 com = rb.getCenterOfMassPosition();
+  // The body as the step left it, in lanes (car_vehicle.h).
+  const lanes::V com = lanes::load(rb.getCenterOfMassPosition());
+  const lanes::V linear = lanes::load(rb.getLinearVelocity());
+  const lanes::V angular = lanes::load(rb.getAngularVelocity());
+  const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
+  const lanes::V ahead = lanes::load(basis.getColumn(2));
+  const lanes::V right = lanes::load(basis.getColumn(0));
+  CarVehicle& car = *b.vehicle;
   for (size_t k = 0; k < b.wheels.size(); ++k) {
     WheelState& w = b.wheelStates[k];
     const btWheelInfo& wi = b.vehicle->m_wheelInfo[static_cast<int>(k)];
@@ -181,10 +188,11 @@ void WorldImpl::readWheelOutputs(BodyRec& b) {
     }
     // Rolling without slip: the rate matches the ground speed of the wheel
     // centre along its (steered) rolling direction.
-    const btVector3 vel = rb.getVelocityInLocalPoint(ray.m_hardPointWS - com);
+    const lanes::V vel = linear + lanes::cross(angular, lanes::load(ray.m_hardPointWS) - com);
     const btVector3& normal = ray.m_contactNormalWS;
-    const btVector3 dir = b.vehicle->rolling(static_cast<int>(k), normal);
-    w.rpm = dir.dot(vel) / (2.0f * kPi * wi.m_wheelsRadius) * 60.0f;
+    const lanes::V dir =
+        rollingDirection(ahead, right, car.steer(static_cast<int>(k)), lanes::load(normal));
+    w.rpm = lanes::dot(dir, vel) / (2.0f * kPi * wi.m_wheelsRadius) * 60.0f;
     w.hit.point = toVec(ray.m_contactPointWS);
     w.hit.normal = toVec(normal);
     w.hit.suspensionTravel = ray.m_suspensionLength / wi.m_suspensionRestLength1;
