@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/physics/internal.h"
+#include "platform/physics/lanes.h"
 #include "platform/physics/wheel_rays.h"
 
 namespace cl {
@@ -100,9 +100,12 @@ float capsule(int up, float r, float halfHeight, const btVector3& o, const btVec
 // A convex primitive or a plane at a world transform.
 float shape(const btCollisionShape& s, const btTransform& t, const btVector3& from,
             const btVector3& dir, float maxT, btVector3& normalWorld) {
-  const btMatrix3x3& basis = t.getBasis();
-  const btVector3 o = t.invXform(from);
-  const btVector3 d = basis.transpose() * dir;
+  // The ray in the shape's frame, as btTransform::invXform and the
+  // transposed basis work it out.
+  const lanes::M basis = lanes::load(t.getBasis());
+  btVector3 o(0, 0, 0), d(0, 0, 0);
+  lanes::store(o, (lanes::load(from) - lanes::load(t.getOrigin())) * basis);
+  lanes::store(d, lanes::load(dir) * basis);
   btVector3 n;
   float hit = -1.0f;
   switch (s.getShapeType()) {
@@ -135,7 +138,7 @@ float shape(const btCollisionShape& s, const btTransform& t, const btVector3& fr
     default:
       break;
   }
-  if (hit >= 0.0f) normalWorld = basis * n;
+  if (hit >= 0.0f) lanes::store(normalWorld, basis * lanes::load(n));
   return hit;
 }
 
@@ -530,10 +533,12 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
       if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
     return found;
   }
-  std::optional<Query> queries[kMost];
+  // The rays differ only in where they start: one query's set-up serves all.
+  const Query first(bt(origins[0]), bt(dir), length, nullptr);
+  Query queries[kMost] = {first, first, first, first};
   Span all = aims[0].span;
   for (int i = 0; i < count; ++i) {
-    queries[i].emplace(bt(origins[i]), bt(dir), length, nullptr);
+    queries[i].from = bt(origins[i]);
     all.lo.setMin(aims[i].span.lo);
     all.hi.setMax(aims[i].span.hi);
   }
@@ -541,7 +546,7 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
   const BoxTest near(all);
   auto testAll = [&](uint32_t s) {
     if (near.apart(&w.rayBoxes[2 * s])) return;
-    for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
+    for (int i = 0; i < count; ++i) test(w, queries[i], aims[i].span, s);
   };
   if (!w.rayGridded) {
     // Few solids: one look at each box against the box around all rays.
@@ -556,7 +561,7 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
     });
   }
   for (int i = 0; i < count; ++i)
-    if (report(w, *queries[i], origins[i], dir, hits[i])) found |= 1u << i;
+    if (report(w, queries[i], origins[i], dir, hits[i])) found |= 1u << i;
   return found;
 }
 
