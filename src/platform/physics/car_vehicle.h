@@ -163,19 +163,21 @@ class CarVehicle final : public btRaycastVehicle {
     const btTransform& t = chassis.getCenterOfMassTransform();
     const lanes::M basis = lanes::load(t.getBasis());
     const lanes::V origin = lanes::load(t.getOrigin());
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    lanes::V lo = lanes::splat(BT_LARGE_FLOAT), hi = lanes::splat(-BT_LARGE_FLOAT);
     for (int i = 0; i < getNumWheels(); ++i) {
       const btWheelInfo::RaycastInfo& ray = aimWheel(m_wheelInfo[i], basis, origin);
-      lo.setMin(ray.m_hardPointWS);
-      lo.setMin(ray.m_contactPointWS);
-      hi.setMax(ray.m_hardPointWS);
-      hi.setMax(ray.m_contactPointWS);
+      const lanes::V from = lanes::load(ray.m_hardPointWS), to = lanes::load(ray.m_contactPointWS);
+      lo = lanes::setMin(lanes::setMin(lo, from), to);
+      hi = lanes::setMax(lanes::setMax(hi, from), to);
     }
+    btVector3 low(0, 0, 0), high(0, 0, 0);
+    lanes::store(low, lo);
+    lanes::store(high, hi);
     const btScalar still = kRestSpeed * kRestSpeed;
     calm_ = chassis.getLinearVelocity().length2() < still &&
             chassis.getAngularVelocity().length2() < still;
     resting_ = false;
-    raycaster_->beginStep(lo, hi);
+    raycaster_->beginStep(low, high);
     {
       const PushedChassis body(chassis);
       for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i], body);

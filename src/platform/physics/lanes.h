@@ -58,6 +58,14 @@ inline V cross(V a, V b) {
   const __m128 bzxy = _mm_shuffle_ps(b.m, b.m, _MM_SHUFFLE(3, 1, 0, 2));
   return {_mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx))};
 }
+// btSetMin(a, b) and btSetMax(a, b) on each component: b where it is below
+// (above) a, else a (a NaN in either keeps a).
+inline V setMin(V a, V b) {
+  return {_mm_min_ps(b.m, a.m)};
+}
+inline V setMax(V a, V b) {
+  return {_mm_max_ps(b.m, a.m)};
+}
 inline void store(btVector3& out, V a) {
   alignas(16) float f[4];
   _mm_store_ps(f, a.m);
@@ -120,6 +128,16 @@ inline float dot(V a, V b) {
 inline V cross(V a, V b) {
   return {{a.f[1] * b.f[2] - a.f[2] * b.f[1], a.f[2] * b.f[0] - a.f[0] * b.f[2],
            a.f[0] * b.f[1] - a.f[1] * b.f[0], 0.0f}};
+}
+inline V setMin(V a, V b) {
+  for (int i = 0; i < 3; ++i)
+    if (b.f[i] < a.f[i]) a.f[i] = b.f[i];
+  return a;
+}
+inline V setMax(V a, V b) {
+  for (int i = 0; i < 3; ++i)
+    if (a.f[i] < b.f[i]) a.f[i] = b.f[i];
+  return a;
 }
 inline void store(btVector3& out, V a) {
   std::memcpy(out.m_floats, a.f, 3 * sizeof(float));
