@@ -567,6 +567,31 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
 
 namespace physics_detail {
 
+namespace {
+
+// Whether a box touches the one from lo to hi, every axis compared at once
+// where the processor can (a NaN touches nothing).
+struct TouchTest {
+#if defined(__SSE2__)
+  __m128 lo, hi;
+  TouchTest(const btVector3& l, const btVector3& h) : lo(_mm_loadu_ps(l)), hi(_mm_loadu_ps(h)) {}
+  bool operator()(const btVector3* box) const {
+    const __m128 below = _mm_cmple_ps(_mm_loadu_ps(box[0]), hi);
+    const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(box[1]), lo);
+    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+  }
+#else
+  btVector3 lo, hi;
+  TouchTest(const btVector3& l, const btVector3& h) : lo(l), hi(h) {}
+  bool operator()(const btVector3* box) const {
+    return box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
+           box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z();
+  }
+#endif
+};
+
+}  // namespace
+
 void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
                        const btCollisionObject* self, std::vector<uint32_t>& out) {
   out.clear();
@@ -585,12 +610,9 @@ void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
   }
   // Touching as the broadphase has it: the boxes may share just a face.
   const btVector3* boxes = w.rayBoxes.data();
+  const TouchTest touch(lo, hi);
   auto take = [&](uint32_t s) {
-    const btVector3* box = boxes + 2 * s;
-    if (box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
-        box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z() &&
-        w.raySolids[s] != self)
-      out.push_back(s);
+    if (touch(boxes + 2 * s) && w.raySolids[s] != self) out.push_back(s);
   };
   const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
   const float reach =
