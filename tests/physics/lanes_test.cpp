@@ -99,13 +99,11 @@ TEST(Lanes, MinAndMaxKeepTheFirstWhereBulletDoes) {
   EXPECT_TRUE(sameBits(out(ln::setMax(ln::load(a), ln::load(b))), hi));
 }
 
-TEST(Lanes, StoreLeavesTheSpareComponent) {
+TEST(Lanes, StoreClearsTheSpareComponentAsBulletDoes) {
   btVector3 v(1, 2, 3);
   v.m_floats[3] = 7.0f;
   ln::store(v, ln::splat(5.0f));
-  EXPECT_EQ(v.x(), 5.0f);
-  EXPECT_EQ(v.z(), 5.0f);
-  EXPECT_EQ(v.m_floats[3], 7.0f);
+  EXPECT_EQ(v, btVector3(5, 5, 5));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // register where the processor has them. Every result is, bit for bit, the
 // one Bullet's own operators give: the same operations in the same order,
 // lane by lane (a dot product adds x, y and z in that order). The fourth
-// lane is spare and never stored.
+// lane is spare and stored as 0.
 #pragma once
 
 #include <LinearMath/btMatrix3x3.h>
@@ -66,10 +66,11 @@ inline V setMin(V a, V b) {
 inline V setMax(V a, V b) {
   return {_mm_max_ps(b.m, a.m)};
 }
+// All four floats in one write, the spare one 0 as Bullet's constructors
+// leave it (a narrower write would stall the wider read that follows).
 inline void store(btVector3& out, V a) {
-  alignas(16) float f[4];
-  _mm_store_ps(f, a.m);
-  std::memcpy(out.m_floats, f, 3 * sizeof(float));
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  _mm_storeu_ps(out.m_floats, _mm_and_ps(a.m, xyz));
 }
 
 // A matrix by its rows.
@@ -140,7 +141,7 @@ inline V setMax(V a, V b) {
   return a;
 }
 inline void store(btVector3& out, V a) {
-  std::memcpy(out.m_floats, a.f, 3 * sizeof(float));
+  out.setValue(a.f[0], a.f[1], a.f[2]);
 }
 
 struct M {
