@@ -35,9 +35,13 @@ void turnTowards(Object& body, const Vec3& facing, float dt, TurnMemo& memo) {
   const uint32_t before = body.poseStamp();
   if (memo.settled && before == memo.stamp && sameBits(look, memo.look) && sameBits(dt, memo.dt))
     return;
+  // The turn leaves the pose as it was exactly when it leaves the local
+  // rotation as it was (nothing else is set): then the stamp stays too, and
+  // the pose need not be composed again just to learn that.
+  const Quat local = body.localRotation();
   body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
-  const uint32_t after = body.poseStamp();
-  memo = {after, look, dt, after == before};
+  const bool unchanged = sameBits(body.localRotation(), local);
+  memo = {unchanged ? before : 0u, look, dt, unchanged};
 }
 
 }  // namespace cl

@@ -38,7 +38,7 @@ void walkStep(Object& body, const Vec3& target, const Vec3& facing, float speed,
   if (sameBits(heading, memo.heading) && parent == memo.parent &&
       sameBits(parentRotation, memo.parentRotation) && sameBits(body.localRotation(), memo.local))
     return;
-  body.setRotation(Quat::fromEuler(0, heading, 0));
+  body.setRotation(Quat::fromHeading(heading));
   memo = {heading, body.localRotation(), parentRotation, parent};
 }
 

@@ -110,6 +110,16 @@ struct Quat {
            angleAxis(degrees.z, Vec3::forward());
   }
   static Quat fromEuler(float px, float hy, float rz) { return fromEuler(Vec3{px, hy, rz}); }
+  // fromEuler(0, degrees, 0) to the bit, without multiplying by the two
+  // unturned rotations: for a finite sine and a finite cosine other than 0
+  // those products leave {cos, +0, sin, +0}, a sine of 0 turned to +0.
+  static Quat fromHeading(float degrees) {
+    const float h = degrees * kDegToRad * 0.5f;
+    const float s = std::sin(h), c = std::cos(h);
+    if (c != 0.0f && std::isfinite(c) && std::isfinite(s))
+      return {c, 0.0f, s == 0.0f ? 0.0f : s, 0.0f};
+    return fromEuler(0, degrees, 0);
+  }
   // Euler angles in degrees, each in [0, 360).
   Vec3 euler() const;
   // The heading alone: rotation about the vertical axis, in [0, 360).
