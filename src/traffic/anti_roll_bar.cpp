@@ -3,19 +3,55 @@
 namespace cl {
 
 namespace {
-// The travel, or 1 with `grounded` false in the air.
-float travelOf(const WheelCollider& wheel, bool& grounded) {
-  WheelHit hit;
-  grounded = wheel.groundHit(hit);
-  if (!grounded) return 1.0f;
-  const float h = wheel.object().inverseTransformPoint(hit.point).y;
+// A wheel's world pose, composed from its parent's pose and its local one
+// with the arithmetic the object uses for its own, but not kept in the
+// object: nothing else reads a wheel's pose from step to step, so it stays
+// unmade there (and the car's next move has nothing to mark).
+struct WheelPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  Vec3 up;  // rotation.rotate(up)
+};
+
+// `beside`, when given, is the pose of a wheel with the same parent and the
+// same local rotation, bit for bit: its rotation is this one's too.
+WheelPose poseOf(const Object& wheel, const WheelPose* beside) {
+  WheelPose w;
+  const Object* parent = wheel.parent();
+  if (!parent) {
+    w.position = wheel.localPosition();
+    w.rotation = wheel.localRotation();
+    w.scale = wheel.localScale();
+  } else {
+    const Quat r = parent->rotation();
+    const Vec3 s = parent->lossyScale();
+    w.position = parent->position() + r.rotate(wheel.localPosition().scaled(s));
+    w.scale = s.scaled(wheel.localScale());
+    if (beside) {
+      w.rotation = beside->rotation;
+      w.up = beside->up;
+      return w;
+    }
+    w.rotation = (r * wheel.localRotation()).normalized();
+  }
+  w.up = w.rotation.rotate(Vec3::up());
+  return w;
+}
+
+// The travel of a grounded wheel touching at `point`: the height of the
+// point in the wheel's axes as inverseTransformPoint gives it.
+float travelAt(const WheelCollider& wheel, const WheelPose& pose, const Vec3& point) {
+  const Vec3 d = pose.rotation.conjugate().rotate(point - pose.position);
+  const float h = pose.scale.y != 0 ? d.y / pose.scale.y : d.y;
   return (-h - wheel.radius) / wheel.suspensionDistance;
 }
 }  // namespace
 
 float AntiRollBar::travel(const WheelCollider& wheel) {
-  bool grounded = false;
-  return travelOf(wheel, grounded);
+  WheelHit hit;
+  if (!wheel.groundHit(hit)) return 1.0f;
+  return travelAt(wheel, poseOf(wheel.object(), nullptr), hit.point);
 }
 
 void AntiRollBar::onStart() {
@@ -29,10 +65,36 @@ void AntiRollBar::onPhysicsStep() {
   // A sleeping car rests as it settled, the bar included; a push would
   // wake it.
   if (!left || !right || !body || body->isSleeping()) return;
-  bool groundedL = false, groundedR = false;
-  const float force = (travelOf(*left, groundedL) - travelOf(*right, groundedR)) * AntiRoll;
-  if (groundedL) body->addForceAtPosition(left->object().up() * -force, left->object().position());
-  if (groundedR) body->addForceAtPosition(right->object().up() * force, right->object().position());
+  WheelHit hitL, hitR;
+  const bool groundedL = left->groundHit(hitL);
+  const bool groundedR = right->groundHit(hitR);
+  if (!groundedL && !groundedR) return;
+  const Object& objectL = left->object();
+  const Object& objectR = right->object();
+  WheelPose poseL, poseR;
+  float travelL = 1.0f, travelR = 1.0f;
+  if (groundedL) {
+    poseL = poseOf(objectL, nullptr);
+    travelL = travelAt(*left, poseL, hitL.point);
+  }
+  if (groundedR) {
+    const bool alike = groundedL && objectR.parent() == objectL.parent() &&
+                       sameBits(objectR.localRotation(), objectL.localRotation());
+    poseR = poseOf(objectR, alike ? &poseL : nullptr);
+    travelR = travelAt(*right, poseR, hitR.point);
+  }
+  const float force = (travelL - travelR) * AntiRoll;
+  Vec3 forces[2], points[2];
+  int n = 0;
+  if (groundedL) {
+    forces[n] = poseL.up * -force;
+    points[n++] = poseL.position;
+  }
+  if (groundedR) {
+    forces[n] = poseR.up * force;
+    points[n++] = poseR.position;
+  }
+  body->addForcesAtPositions(forces, points, n);
 }
 
 }  // namespace cl
