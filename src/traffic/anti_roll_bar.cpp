@@ -49,9 +49,9 @@ float travelAt(const WheelCollider& wheel, const WheelPose& pose, const Vec3& po
 }  // namespace
 
 float AntiRollBar::travel(const WheelCollider& wheel) {
-  WheelHit hit;
-  if (!wheel.groundHit(hit)) return 1.0f;
-  return travelAt(wheel, poseOf(wheel.object(), nullptr), hit.point);
+  Vec3 point;
+  if (!wheel.groundPoint(point)) return 1.0f;
+  return travelAt(wheel, poseOf(wheel.object(), nullptr), point);
 }
 
 void AntiRollBar::onStart() {
@@ -65,9 +65,9 @@ void AntiRollBar::onPhysicsStep() {
   // A sleeping car rests as it settled, the bar included; a push would
   // wake it.
   if (!left || !right || !body || body->isSleeping()) return;
-  WheelHit hitL, hitR;
-  const bool groundedL = left->groundHit(hitL);
-  const bool groundedR = right->groundHit(hitR);
+  Vec3 pointL, pointR;
+  const bool groundedL = left->groundPoint(pointL);
+  const bool groundedR = right->groundPoint(pointR);
   if (!groundedL && !groundedR) return;
   const Object& objectL = left->object();
   const Object& objectR = right->object();
@@ -75,13 +75,13 @@ void AntiRollBar::onPhysicsStep() {
   float travelL = 1.0f, travelR = 1.0f;
   if (groundedL) {
     poseL = poseOf(objectL, nullptr);
-    travelL = travelAt(*left, poseL, hitL.point);
+    travelL = travelAt(*left, poseL, pointL);
   }
   if (groundedR) {
     const bool alike = groundedL && objectR.parent() == objectL.parent() &&
                        sameBits(objectR.localRotation(), objectL.localRotation());
     poseR = poseOf(objectR, alike ? &poseL : nullptr);
-    travelR = travelAt(*right, poseR, hitR.point);
+    travelR = travelAt(*right, poseR, pointR);
   }
   const float force = (travelL - travelR) * AntiRoll;
   Vec3 forces[2], points[2];

@@ -247,6 +247,13 @@ bool WheelCollider::groundHit(WheelHit& hit) const {
   return true;
 }
 
+bool WheelCollider::groundPoint(Vec3& point) const {
+  auto* s = stateOf(rec_);
+  if (!s || !s->grounded) return false;
+  point = s->hit.point;
+  return true;
+}
+
 Vec3 WheelCollider::wheelCenter() const {
   auto* s = stateOf(rec_);
   return s ? s->centerWorld : object().transformPoint(center);
