@@ -91,6 +91,20 @@ void WorldImpl::dropVehicle(BodyRec& b) {
   b.raycaster.reset();
 }
 
+namespace {
+// Whether each of the seven values equals its counterpart as == compares
+// them (0 matching -0, a NaN matching nothing), four at a time.
+bool sameTuning(const float (&a)[7], const float (&b)[7]) {
+#if defined(__SSE2__)
+  const __m128 low = _mm_cmpeq_ps(_mm_loadu_ps(a), _mm_loadu_ps(b));
+  const __m128 high = _mm_cmpeq_ps(_mm_loadu_ps(a + 3), _mm_loadu_ps(b + 3));
+  return _mm_movemask_ps(_mm_and_ps(low, high)) == 0xF;
+#else
+  return std::equal(a, a + 7, b);
+#endif
+}
+}  // namespace
+
 void WorldImpl::applyWheelInputs(BodyRec& b) {
   const int n = static_cast<int>(b.wheels.size());
   const float g = std::max(world->getGravity().length(), 0.1f);
@@ -113,7 +127,7 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
     const float inputs[7] = {
         c.radius, c.suspensionDistance, c.suspensionTarget, c.suspensionDamping, c.friction, mass,
         g};
-    if (std::equal(inputs, inputs + 7, tuned)) continue;
+    if (sameTuning(inputs, tuned)) continue;
     changed = true;
     std::copy(inputs, inputs + 7, tuned);
     const float d = std::max(c.suspensionDistance, 0.001f);
