@@ -70,7 +70,7 @@ Vec3 upOf(const Quat& q) {
 
 // `beside`, when given, is the pose of a wheel with the same parent and the
 // same local rotation, bit for bit: its rotation is this one's too.
-WheelPose poseOf(const Object& wheel, const WheelPose* beside) {
+[[gnu::always_inline]] inline WheelPose poseOf(const Object& wheel, const WheelPose* beside) {
   WheelPose w;
   const Object* parent = wheel.parent();
   if (!parent) {
@@ -108,7 +108,8 @@ WheelPose poseOf(const Object& wheel, const WheelPose* beside) {
 
 // The travel of a grounded wheel touching at `point`: the height of the
 // point in the wheel's axes as inverseTransformPoint gives it.
-float travelAt(const WheelCollider& wheel, const WheelPose& pose, const Vec3& point) {
+[[gnu::always_inline]] inline float travelAt(const WheelCollider& wheel, const WheelPose& pose,
+                                             const Vec3& point) {
   const Vec3 d = pose.rotation.conjugate().rotate(point - pose.position);
   const float h = pose.scale.y != 0 ? d.y / pose.scale.y : d.y;
   return (-h - wheel.radius) / wheel.suspensionDistance;
