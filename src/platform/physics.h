@@ -182,9 +182,6 @@ class Rigidbody final : public Component {
   void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(const Vec3& force, const Vec3& worldPoint,
                           ForceMode mode = ForceMode::Force);
-  // addForceAtPosition(forces[i], points[i]) for each i in turn, in
-  // ForceMode::Force, the body looked up once.
-  void addForcesAtPositions(const Vec3* forces, const Vec3* points, int count);
   void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
   bool isSleeping() const;

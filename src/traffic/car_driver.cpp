@@ -29,14 +29,13 @@ float CarDriver::speedMeasure(float radius, float rpm) {
 }
 
 void CarDriver::onFrame() {
-  if (flag == 0) {
-    // Without a waypoint to steer for, the whole frame is skipped.
-    if (currentPathobj < 0 || static_cast<size_t>(currentPathobj) >= path.size() ||
-        !path[currentPathobj])
-      return;
-  }
+  // Without a waypoint to steer for, the whole frame is skipped.
+  const bool steering = flag == 0;
+  if (steering && (currentPathobj < 0 || static_cast<size_t>(currentPathobj) >= path.size() ||
+                   !path[currentPathobj]))
+    return;
   const Wheels w = wheels();
-  if (flag == 0) steerWheels(w);
+  if (steering) steerWheels(w);
   moveWheels(w);
   senseAhead(w);
   torqueWheels(w);

@@ -304,16 +304,6 @@ void Rigidbody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
   rb.activate(true);
 }
 
-void Rigidbody::addForcesAtPositions(const Vec3* forces, const Vec3* points, int count) {
-  if (count <= 0) return;
-  auto* b = body();
-  if (!b || b->kinematic) return;
-  btRigidBody& rb = *b->rb;
-  for (int i = 0; i < count; ++i)
-    rb.applyForce(bt(forces[i]), bt(points[i]) - rb.getCenterOfMassPosition());
-  rb.activate(true);
-}
-
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
   auto* b = body();
   if (!b || b->kinematic) return;
