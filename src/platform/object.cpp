@@ -129,16 +129,28 @@ std::string Object::path() const {
 
 // ---------------------------------------------------------------- transform
 
+namespace {
+// The first child at or after `from` whose bit in `known` is clear; the
+// children from the 64th on have no bit.
+uint32_t nextUnmarked(uint64_t known, uint32_t from) {
+  if (from >= 64) return from;
+  const uint64_t open = ~known & (~0ull << from);
+  return open ? static_cast<uint32_t>(__builtin_ctzll(open)) : 64;
+}
+}  // namespace
+
 void Object::markWorldDirty() {
   if (worldDirty_) return;  // its descendants are dirty already
   worldDirty_ = true;
-  // Down into every child not yet dirty and back up through the parents,
-  // with the place to go on from kept in each object on the way.
+  // Down into every child not yet known to be dirty and back up through the
+  // parents, with the place to go on from kept in each object on the way.
   Object* at = this;
-  uint32_t next = 0;
+  uint32_t next = nextUnmarked(dirtyChildren_, 0);
   for (;;) {
     if (next < at->children_.size()) {
-      Object* child = at->children_[next++];
+      Object* child = at->children_[next];
+      if (next < 64) at->dirtyChildren_ |= 1ull << next;
+      next = nextUnmarked(at->dirtyChildren_, next + 1);
       if (child->worldDirty_ || child->children_.empty()) {
         child->worldDirty_ = true;
         continue;
@@ -146,7 +158,7 @@ void Object::markWorldDirty() {
       child->worldDirty_ = true;
       at->markCursor_ = next;
       at = child;
-      next = 0;
+      next = nextUnmarked(at->dirtyChildren_, 0);
       continue;
     }
     if (at == this) return;
@@ -164,6 +176,7 @@ void Object::composeWorld() const {
         p.worldPosition_ + p.worldRotation_.rotate(localPosition_.scaled(p.worldScale_));
     worldRotation_ = (p.worldRotation_ * localRotation_).normalized();
     worldScale_ = p.worldScale_.scaled(localScale_);
+    if (childIndex_ < 64) p.dirtyChildren_ &= ~(1ull << childIndex_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;

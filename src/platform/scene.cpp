@@ -142,8 +142,11 @@ void Scene::addToParentList(Object& o) {
   hierarchyChanged();
   o.siblingKey_ = nextOrder_++;
   if (o.parent_) {
-    o.parent_->children_.push_back(&o);
-    o.parent_->childKeys_.push_back(o.siblingKey_);
+    Object& up = *o.parent_;
+    o.childIndex_ = static_cast<uint32_t>(up.children_.size());
+    if (o.childIndex_ < 64) up.dirtyChildren_ &= ~(1ull << o.childIndex_);
+    up.children_.push_back(&o);
+    up.childKeys_.push_back(o.siblingKey_);
   } else {
     roots_.push_back(&o);
     rootKeys_.push_back(o.siblingKey_);
@@ -161,6 +164,14 @@ void Scene::detachFromParentList(Object& o) {
   if (i == static_cast<size_t>(-1) || list[i] != &o) return;
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!o.parent_) return;
+  // The later children move up one place, and so do their bits.
+  Object& up = *o.parent_;
+  for (size_t k = i; k < list.size(); ++k) list[k]->childIndex_ = static_cast<uint32_t>(k);
+  if (i < 64) {
+    const uint64_t below = (1ull << i) - 1;
+    up.dirtyChildren_ = (up.dirtyChildren_ & below) | ((up.dirtyChildren_ >> 1) & ~below);
+  }
 }
 
 Object& Scene::spawn(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
@@ -516,6 +527,7 @@ void Scene::destroyNow(Object& o) {
   while (!o.children_.empty()) {
     std::vector<Object*> children;
     children.swap(o.children_);
+    o.dirtyChildren_ = 0;
     hierarchyChanged();
     o.childKeys_.clear();
     for (Object* child : children) destroyNow(*child);

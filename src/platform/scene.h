@@ -325,6 +325,7 @@ class Object final : public Trackable {
   const Object& refreshWorld() const;
   void composeWorld() const;
 
+  uint32_t childIndex_ = 0;  // place in the parent's children (in the padding after the base)
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -347,6 +348,10 @@ class Object final : public Trackable {
   Vec3 localScale_ = Vec3::one();
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
+  // Bit i set: children_[i] is dirty, and so are its descendants (a clear
+  // bit says nothing). Marking passes over those without reading them, so a
+  // child nobody reads stays dirty and is not visited again.
+  mutable uint64_t dirtyChildren_ = 0;
   std::vector<uint64_t> childKeys_;  // siblingKey_ of each child, increasing
   std::vector<std::unique_ptr<Component>> components_;
   size_t sceneSlot_ = 0;                         // place in the scene's object list

@@ -408,6 +408,54 @@ TEST_F(SceneFixture, AMoveReachesEveryDescendantOfALongChain) {
   EXPECT_EQ(chain.back()->position(), Vec3(5, 1, 3000));
 }
 
+// A parent remembers which of its children it has marked; those marks must
+// follow the children as siblings leave, join and are destroyed, past the
+// first 64 children too.
+TEST_F(SceneFixture, MovesReachEveryChildWhileSiblingsComeAndGo) {
+  Object& top = scene->create("Top");
+  Object& elsewhere = scene->create("Elsewhere");
+  elsewhere.setLocalPosition({0, -50, 0});
+  std::vector<Object*> kids;
+  for (int i = 0; i < 80; ++i) {
+    kids.push_back(&scene->create("Kid", &top));
+    kids.back()->setLocalPosition({static_cast<float>(i), 0, 0});
+    if (i % 5 == 2) kids.back()->setLocalRotation(Quat::fromEuler(0, 7.0f * i, 0));
+  }
+  Object& grandchild = scene->create("Grandchild", kids[70]);
+  grandchild.setLocalPosition({0, 1, 0});
+  auto expectComposed = [&](int round) {
+    for (const Object* k : top.children()) {
+      EXPECT_EQ(k->position(), composed(*k).position) << "round " << round;
+      EXPECT_EQ(k->rotation(), composed(*k).rotation) << "round " << round;
+    }
+    EXPECT_EQ(grandchild.position(), composed(grandchild).position) << "round " << round;
+  };
+  for (int round = 0; round < 6; ++round) {
+    // Some children read, the others left unread since the last move.
+    for (size_t i = round % 3; i < top.children().size(); i += 3) (void)top.children()[i]->position();
+    top.setLocalPosition({1.5f * round, 0, 0.25f * round});
+    top.setLocalRotation(Quat::fromEuler(0, 11.0f * round, 0));
+    switch (round) {
+      case 1:  // an early child leaves: the later ones move up a place
+        top.children()[3]->setParent(&elsewhere);
+        break;
+      case 2:  // one joins at the end, one goes from the middle
+        elsewhere.children()[0]->setParent(&top, false);
+        top.children()[60]->setParent(&elsewhere, false);
+        break;
+      case 3:  // two destroyed at the end of the frame
+        scene->destroy(*top.children()[0]);
+        scene->destroy(*top.children()[40]);
+        engine.frame();
+        break;
+      default:
+        break;
+    }
+    top.setLocalPosition(top.localPosition() + Vec3{0, 1, 0});
+    expectComposed(round);
+  }
+}
+
 // ---------------------------------------------------------- dispatch lists
 
 struct DataOnly : Component {
