@@ -431,10 +431,11 @@ TEST_F(SceneFixture, MovesReachEveryChildWhileSiblingsComeAndGo) {
     EXPECT_EQ(grandchild.position(), composed(grandchild).position) << "round " << round;
   };
   for (int round = 0; round < 6; ++round) {
-    // Some children read, the others left unread since the last move.
-    for (size_t i = round % 3; i < top.children().size(); i += 3) (void)top.children()[i]->position();
+    // A move, then some children read again and the others left unread.
     top.setLocalPosition({1.5f * round, 0, 0.25f * round});
     top.setLocalRotation(Quat::fromEuler(0, 11.0f * round, 0));
+    for (size_t i = round % 3; i < top.children().size(); i += 3)
+      (void)top.children()[i]->position();
     switch (round) {
       case 1:  // an early child leaves: the later ones move up a place
         top.children()[3]->setParent(&elsewhere);
