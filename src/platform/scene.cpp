@@ -331,11 +331,38 @@ void Scene::runPendingStarts() {
   pendingStarts_.clear();
 }
 
+namespace {
+
+// While one component's hook runs, the memory of the next ones is fetched:
+// the component two on (its first lines: the hook's table, its object and
+// flags) and the object of the next one, whose line came in the step
+// before. A large scene's components and objects are mostly out of the
+// cache from one frame to the next, and a hook is long enough to hide the
+// wait.
+inline void prefetchAhead(Component* const* items, size_t i, size_t n) {
+  if (i + 2 < n) {
+    if (const Component* c = items[i + 2]) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    }
+  }
+  if (i + 1 < n) {
+    if (const Component* c = items[i + 1]) {
+      const char* o = reinterpret_cast<const char*>(&c->object());
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(o + 64 * line);
+    }
+  }
+}
+
+}  // namespace
+
 void Scene::physicsStep(float dt) {
   runPendingStarts();
+  Component* const* items = physicsTicks_.items.data();
   const size_t n = physicsTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = physicsTicks_.items[i];
+    prefetchAhead(items, i, n);
+    Component* c = items[i];
     if (c && c->ticks_) c->onPhysicsStep();
   }
   // By index: a delivered event may add a system.
@@ -347,18 +374,22 @@ void Scene::physicsStep(float dt) {
 
 void Scene::frameHooks() {
   runPendingStarts();
+  Component* const* items = frameTicks_.items.data();
   const size_t n = frameTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = frameTicks_.items[i];
+    prefetchAhead(items, i, n);
+    Component* c = items[i];
     if (c && c->ticks_) c->onFrame();
   }
 }
 
 void Scene::lateHooks() {
   runPendingStarts();
+  Component* const* items = lateTicks_.items.data();
   const size_t n = lateTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = lateTicks_.items[i];
+    prefetchAhead(items, i, n);
+    Component* c = items[i];
     if (c && c->ticks_) c->onLateFrame();
   }
 }
