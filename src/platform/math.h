@@ -52,8 +52,12 @@ struct Vec3 {
   }
   constexpr float sqrMagnitude() const { return dot(*this); }
   float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  // A vector whose squared length is 1 exactly has length 1, and dividing by
+  // 1 changes no bits: it is its own normal, without the root and divisions.
   Vec3 normalized() const {
-    float m = magnitude();
+    const float d = sqrMagnitude();
+    if (d == 1.0f) return *this;
+    float m = std::sqrt(d);
     return m > 1e-12f ? *this / m : Vec3{};
   }
   constexpr Vec3 scaled(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
@@ -93,8 +97,11 @@ struct Quat {
   Vec3 operator*(const Vec3& v) const { return rotate(v); }
   constexpr Quat conjugate() const { return {w, -x, -y, -z}; }
   constexpr float dot(const Quat& o) const { return w * o.w + x * o.x + y * o.y + z * o.z; }
+  // As for vectors: a squared norm of exactly 1 leaves the bits as they are.
   Quat normalized() const {
-    float m = std::sqrt(dot(*this));
+    const float d = dot(*this);
+    if (d == 1.0f) return *this;
+    float m = std::sqrt(d);
     return m > 1e-12f ? Quat{w / m, x / m, y / m, z / m} : identity();
   }
 

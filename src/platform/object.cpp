@@ -139,9 +139,7 @@ uint32_t nextUnmarked(uint64_t known, uint32_t from) {
 }
 }  // namespace
 
-void Object::markWorldDirty() {
-  if (worldDirty_) return;  // its descendants are dirty already
-  worldDirty_ = true;
+void Object::markDescendantsDirty() {
   // Down into every child not yet known to be dirty and back up through the
   // parents, with the place to go on from kept in each object on the way.
   Object* at = this;

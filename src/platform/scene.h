@@ -315,7 +315,12 @@ class Object final : public Trackable {
   void refreshHierarchy();
   void activateComponents();
   void deactivateComponents();
-  void markWorldDirty();
+  void markWorldDirty() {
+    if (worldDirty_) return;  // its descendants are dirty already
+    worldDirty_ = true;
+    if (!children_.empty()) markDescendantsDirty();
+  }
+  void markDescendantsDirty();
   void putLocalRotation(const Quat& r) {
     if (sameBits(localRotation_, r)) return;
     localRotation_ = r;
