@@ -330,16 +330,18 @@ class Object final : public Trackable {
   const Object& refreshWorld() const;
   void composeWorld() const;
 
+  // What the frame's passes read and write comes first, in as few cache
+  // lines as it takes: the world pose and its flag, the local pose and the
+  // links the marking follows. Names, tags, the components (looked up by
+  // type, rarely) and the lists' bookkeeping follow.
   uint32_t childIndex_ = 0;  // place in the parent's children (in the padding after the base)
   Scene* scene_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   bool shownSelf_ = true;
   bool shownInHierarchy_ = false;
   bool destroyPending_ = false;
-  // Times the world pose was composed (in the padding before the pose: the
-  // object stays the size it was). Readers compare it from one physics step
-  // to the next, far short of a wrap.
+  // Times the world pose was composed (in the padding before the pose).
+  // Readers compare it from one physics step to the next, far short of a
+  // wrap.
   mutable uint32_t poseStamp_ = 0;
   // Cached world pose, valid while worldDirty_ is false. A dirty object's
   // descendants are all dirty too. The position and the flag share one
@@ -357,12 +359,15 @@ class Object final : public Trackable {
   // bit says nothing). Marking passes over those without reading them, so a
   // child nobody reads stays dirty and is not visited again.
   mutable uint64_t dirtyChildren_ = 0;
-  std::vector<uint64_t> childKeys_;  // siblingKey_ of each child, increasing
-  std::vector<std::unique_ptr<Component>> components_;
-  size_t sceneSlot_ = 0;                         // place in the scene's object list
-  uint64_t siblingKey_ = 0;                      // key in the parent's children (or the roots)
   uint32_t markCursor_ = 0;                      // scratch of the walk that marks descendants
   mutable const Object* refreshDown_ = nullptr;  // scratch of refreshWorld
+  std::vector<uint64_t> childKeys_;              // siblingKey_ of each child, increasing
+  std::string name_;
+  std::string tag_ = "Untagged";
+  // Destroyed first: a component going may still read its object's name.
+  std::vector<std::unique_ptr<Component>> components_;
+  size_t sceneSlot_ = 0;     // place in the scene's object list
+  uint64_t siblingKey_ = 0;  // key in the parent's children (or the roots)
 };
 
 // A per-scene service stepped with the physics (the physics world) or told
