@@ -74,6 +74,7 @@ namespace physics_detail {
 struct ColliderRec;
 struct BodyRec;
 struct WheelRec;
+struct WheelState;
 struct WorldImpl;
 }  // namespace physics_detail
 
@@ -253,6 +254,10 @@ class WheelCollider final : public Component {
   friend struct physics_detail::WorldImpl;
   PhysicsWorld* world_ = nullptr;
   physics_detail::WheelRec* rec_ = nullptr;
+  // Its report among its car's, while it is one of a built vehicle's wheels
+  // (read each step by the wheel visuals and anti-roll bars, straight from
+  // here).
+  const physics_detail::WheelState* state_ = nullptr;
 };
 
 class PhysicsWorld final : public SceneSystem {

@@ -50,6 +50,7 @@ void WorldImpl::removeBody(BodyRec* b) {
   for (WheelRec* w : b->wheels) {
     w->body = nullptr;
     w->index = -1;
+    w->comp->state_ = nullptr;
     w->pending = true;
   }
   b->solids.clear();

@@ -40,6 +40,7 @@ void WorldImpl::detachWheel(WheelRec& w) {
   }
   w.body = nullptr;
   w.index = -1;
+  w.comp->state_ = nullptr;
 }
 
 void WorldImpl::removeWheel(WheelRec* w) {
@@ -82,6 +83,7 @@ void WorldImpl::buildVehicle(BodyRec& b) {
                         std::max(c.suspensionDistance, 0.001f), std::max(c.radius, 0.01f), tuning,
                         false);
     w.index = k;
+    w.comp->state_ = &b.wheelStates[static_cast<size_t>(k)];
   }
   applyWheelInputs(b);
 }
@@ -235,26 +237,18 @@ WheelCollider::~WheelCollider() {
   if (world_ && rec_) world_->impl_->removeWheel(rec_);
 }
 
-namespace {
-const physics_detail::WheelState* stateOf(const physics_detail::WheelRec* rec) {
-  if (!rec || !rec->body || rec->index < 0) return nullptr;
-  const auto& states = rec->body->wheelStates;
-  return rec->index < static_cast<int>(states.size()) ? &states[rec->index] : nullptr;
-}
-}  // namespace
-
 float WheelCollider::rpm() const {
-  auto* s = stateOf(rec_);
+  const physics_detail::WheelState* s = state_;
   return s ? s->rpm : 0.0f;
 }
 
 bool WheelCollider::isGrounded() const {
-  auto* s = stateOf(rec_);
+  const physics_detail::WheelState* s = state_;
   return s && s->grounded;
 }
 
 bool WheelCollider::groundHit(WheelHit& hit) const {
-  auto* s = stateOf(rec_);
+  const physics_detail::WheelState* s = state_;
   if (!s || !s->grounded) return false;
   hit = s->hit;
   hit.object = s->ground.get();
@@ -262,14 +256,14 @@ bool WheelCollider::groundHit(WheelHit& hit) const {
 }
 
 bool WheelCollider::groundPoint(Vec3& point) const {
-  auto* s = stateOf(rec_);
+  const physics_detail::WheelState* s = state_;
   if (!s || !s->grounded) return false;
   point = s->hit.point;
   return true;
 }
 
 Vec3 WheelCollider::wheelCenter() const {
-  auto* s = stateOf(rec_);
+  const physics_detail::WheelState* s = state_;
   return s ? s->centerWorld : object().transformPoint(center);
 }
 

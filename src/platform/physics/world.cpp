@@ -159,6 +159,7 @@ WorldImpl::~WorldImpl() {
   }
   for (auto& w : wheels) {
     w->comp->rec_ = nullptr;
+    w->comp->state_ = nullptr;
     w->comp->world_ = nullptr;
   }
   // Vehicles and bodies refer to shapes owned by the collider records.
