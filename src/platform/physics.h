@@ -252,12 +252,12 @@ class WheelCollider final : public Component {
 
  private:
   friend struct physics_detail::WorldImpl;
-  PhysicsWorld* world_ = nullptr;
-  physics_detail::WheelRec* rec_ = nullptr;
   // Its report among its car's, while it is one of a built vehicle's wheels
   // (read each step by the wheel visuals and anti-roll bars, straight from
-  // here).
+  // here; next to the inputs they read).
   const physics_detail::WheelState* state_ = nullptr;
+  PhysicsWorld* world_ = nullptr;
+  physics_detail::WheelRec* rec_ = nullptr;
 };
 
 class PhysicsWorld final : public SceneSystem {
