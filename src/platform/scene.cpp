@@ -338,8 +338,8 @@ namespace {
 // flags) and the object of the next one, whose line came in the step
 // before. A large scene's components and objects are mostly out of the
 // cache from one frame to the next, and a hook is long enough to hide the
-// wait.
-inline void prefetchAhead(Component* const* items, size_t i, size_t n) {
+// wait. The list is read afresh each time: a hook may add to it.
+inline void prefetchAhead(const std::vector<Component*>& items, size_t i, size_t n) {
   if (i + 2 < n) {
     if (const Component* c = items[i + 2]) {
       __builtin_prefetch(c);
@@ -358,11 +358,10 @@ inline void prefetchAhead(Component* const* items, size_t i, size_t n) {
 
 void Scene::physicsStep(float dt) {
   runPendingStarts();
-  Component* const* items = physicsTicks_.items.data();
   const size_t n = physicsTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    prefetchAhead(items, i, n);
-    Component* c = items[i];
+    prefetchAhead(physicsTicks_.items, i, n);
+    Component* c = physicsTicks_.items[i];
     if (c && c->ticks_) c->onPhysicsStep();
   }
   // By index: a delivered event may add a system.
@@ -374,22 +373,20 @@ void Scene::physicsStep(float dt) {
 
 void Scene::frameHooks() {
   runPendingStarts();
-  Component* const* items = frameTicks_.items.data();
   const size_t n = frameTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    prefetchAhead(items, i, n);
-    Component* c = items[i];
+    prefetchAhead(frameTicks_.items, i, n);
+    Component* c = frameTicks_.items[i];
     if (c && c->ticks_) c->onFrame();
   }
 }
 
 void Scene::lateHooks() {
   runPendingStarts();
-  Component* const* items = lateTicks_.items.data();
   const size_t n = lateTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    prefetchAhead(items, i, n);
-    Component* c = items[i];
+    prefetchAhead(lateTicks_.items, i, n);
+    Component* c = lateTicks_.items[i];
     if (c && c->ticks_) c->onLateFrame();
   }
 }

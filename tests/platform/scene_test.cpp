@@ -557,5 +557,35 @@ TEST_F(SceneFixture, RemovalKeepsTheCreationOrderOfHooksAndChildren) {
                                               "k3:frame", "k4:frame"}));
 }
 
+// A hook that adds many components grows the lists the pass is walking
+// (their storage moves): the pass goes on over the entries it started with,
+// and the new ones run from the next frame on.
+class Spawner : public Component {
+ public:
+  int made = 0;
+  void onFrame() override {
+    if (made) return;
+    for (; made < 500; ++made) scene().create("Spawned").add<Probe>("spawned");
+    journal.push_back("spawner:frame");
+  }
+};
+
+TEST_F(SceneFixture, AHookThatAddsManyComponentsLeavesThePassWhole) {
+  scene->create("First").add<Spawner>();
+  scene->create("After").add<Probe>("after");
+  scene->begin();
+  engine.runFrames(1);
+  const auto ran = [](const std::string& entry) {
+    return std::count(journal.begin(), journal.end(), entry);
+  };
+  EXPECT_EQ(ran("spawner:frame"), 1);
+  EXPECT_EQ(ran("after:frame"), 1);
+  EXPECT_EQ(ran("spawned:frame"), 0);
+  journal.clear();
+  engine.runFrames(1);
+  EXPECT_EQ(ran("after:frame"), 1);
+  EXPECT_EQ(ran("spawned:frame"), 500);
+}
+
 }  // namespace
 }  // namespace cl
