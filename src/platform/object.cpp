@@ -147,7 +147,7 @@ void Object::markDescendantsDirty() {
   for (;;) {
     if (next < at->children_.size()) {
       Object* child = at->children_[next];
-      if (next < 64) at->dirtyChildren_ |= 1ull << next;
+      at->dirtyChildren_ |= childBit(next);
       next = nextUnmarked(at->dirtyChildren_, next + 1);
       if (child->worldDirty_ || child->children_.empty()) {
         child->worldDirty_ = true;
@@ -174,7 +174,7 @@ void Object::composeWorld() const {
         p.worldPosition_ + p.worldRotation_.rotate(localPosition_.scaled(p.worldScale_));
     worldRotation_ = (p.worldRotation_ * localRotation_).normalized();
     worldScale_ = p.worldScale_.scaled(localScale_);
-    if (childIndex_ < 64) p.dirtyChildren_ &= ~(1ull << childIndex_);
+    p.dirtyChildren_ &= ~childBit(childIndex_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;

@@ -144,7 +144,7 @@ void Scene::addToParentList(Object& o) {
   if (o.parent_) {
     Object& up = *o.parent_;
     o.childIndex_ = static_cast<uint32_t>(up.children_.size());
-    if (o.childIndex_ < 64) up.dirtyChildren_ &= ~(1ull << o.childIndex_);
+    up.dirtyChildren_ &= ~Object::childBit(o.childIndex_);
     up.children_.push_back(&o);
     up.childKeys_.push_back(o.siblingKey_);
   } else {

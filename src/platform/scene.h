@@ -321,6 +321,8 @@ class Object final : public Trackable {
     if (!children_.empty()) markDescendantsDirty();
   }
   void markDescendantsDirty();
+  // Child i's bit in dirtyChildren_ (none from the 64th child on).
+  static uint64_t childBit(size_t i) { return i < 64 ? 1ull << i : 0; }
   void putLocalRotation(const Quat& r) {
     if (sameBits(localRotation_, r)) return;
     localRotation_ = r;

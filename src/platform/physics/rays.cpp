@@ -427,23 +427,37 @@ bool report(WorldImpl& w, const Query& q, const Vec3& origin, const Vec3& dir, R
   return true;
 }
 
-// Span::apart, all three axes compared at once where the processor can.
+// Box tests against one box, all three axes compared at once where the
+// processor can: apart is Span::apart (a NaN keeps a solid in), touches
+// is the broadphase's overlap, boxes sharing just a face included (a NaN
+// touches nothing).
 struct BoxTest {
 #if defined(__SSE2__)
   __m128 lo, hi;
-  explicit BoxTest(const Span& s) : lo(_mm_loadu_ps(s.lo)), hi(_mm_loadu_ps(s.hi)) {}
+  BoxTest(const btVector3& l, const btVector3& h) : lo(_mm_loadu_ps(l)), hi(_mm_loadu_ps(h)) {}
   bool apart(const btVector3* box) const {
     const __m128 above = _mm_cmpgt_ps(_mm_loadu_ps(box[0]), hi);
     const __m128 below = _mm_cmplt_ps(_mm_loadu_ps(box[1]), lo);
     return (_mm_movemask_ps(_mm_or_ps(above, below)) & 7) != 0;
   }
+  bool touches(const btVector3* box) const {
+    const __m128 below = _mm_cmple_ps(_mm_loadu_ps(box[0]), hi);
+    const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(box[1]), lo);
+    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+  }
 #else
   Span span;
-  explicit BoxTest(const Span& s) : span(s) {}
+  BoxTest(const btVector3& l, const btVector3& h) : span{l, h} {}
   bool apart(const btVector3* box) const {
     return span.apart(box);
   }
+  bool touches(const btVector3* box) const {
+    const btVector3 &lo = span.lo, &hi = span.hi;
+    return box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
+           box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z();
+  }
 #endif
+  explicit BoxTest(const Span& s) : BoxTest(s.lo, s.hi) {}
 };
 
 // The solids of both grids in the cells of a box.
@@ -567,31 +581,6 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
 
 namespace physics_detail {
 
-namespace {
-
-// Whether a box touches the one from lo to hi, every axis compared at once
-// where the processor can (a NaN touches nothing).
-struct TouchTest {
-#if defined(__SSE2__)
-  __m128 lo, hi;
-  TouchTest(const btVector3& l, const btVector3& h) : lo(_mm_loadu_ps(l)), hi(_mm_loadu_ps(h)) {}
-  bool operator()(const btVector3* box) const {
-    const __m128 below = _mm_cmple_ps(_mm_loadu_ps(box[0]), hi);
-    const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(box[1]), lo);
-    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
-  }
-#else
-  btVector3 lo, hi;
-  TouchTest(const btVector3& l, const btVector3& h) : lo(l), hi(h) {}
-  bool operator()(const btVector3* box) const {
-    return box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
-           box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z();
-  }
-#endif
-};
-
-}  // namespace
-
 void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
                        const btCollisionObject* self, std::vector<uint32_t>& out) {
   out.clear();
@@ -610,9 +599,9 @@ void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
   }
   // Touching as the broadphase has it: the boxes may share just a face.
   const btVector3* boxes = w.rayBoxes.data();
-  const TouchTest touch(lo, hi);
+  const BoxTest touch(lo, hi);
   auto take = [&](uint32_t s) {
-    if (touch(boxes + 2 * s) && w.raySolids[s] != self) out.push_back(s);
+    if (touch.touches(boxes + 2 * s) && w.raySolids[s] != self) out.push_back(s);
   };
   const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
   const float reach =

@@ -238,33 +238,28 @@ WheelCollider::~WheelCollider() {
 }
 
 float WheelCollider::rpm() const {
-  const physics_detail::WheelState* s = state_;
-  return s ? s->rpm : 0.0f;
+  return state_ ? state_->rpm : 0.0f;
 }
 
 bool WheelCollider::isGrounded() const {
-  const physics_detail::WheelState* s = state_;
-  return s && s->grounded;
+  return state_ && state_->grounded;
 }
 
 bool WheelCollider::groundHit(WheelHit& hit) const {
-  const physics_detail::WheelState* s = state_;
-  if (!s || !s->grounded) return false;
-  hit = s->hit;
-  hit.object = s->ground.get();
+  if (!state_ || !state_->grounded) return false;
+  hit = state_->hit;
+  hit.object = state_->ground.get();
   return true;
 }
 
 bool WheelCollider::groundPoint(Vec3& point) const {
-  const physics_detail::WheelState* s = state_;
-  if (!s || !s->grounded) return false;
-  point = s->hit.point;
+  if (!state_ || !state_->grounded) return false;
+  point = state_->hit.point;
   return true;
 }
 
 Vec3 WheelCollider::wheelCenter() const {
-  const physics_detail::WheelState* s = state_;
-  return s ? s->centerWorld : object().transformPoint(center);
+  return state_ ? state_->centerWorld : object().transformPoint(center);
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
