@@ -8,15 +8,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/pool.h"
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
 namespace cl::bench {
 inline std::atomic<long> allocations{0};
-// Allocations so far.
+// Allocations so far, the blocks of the program's pool among them.
 inline long allocationCount() {
-  return allocations.load(std::memory_order_relaxed);
+  return allocations.load(std::memory_order_relaxed) + pool::allocationCount();
 }
 }  // namespace cl::bench
 

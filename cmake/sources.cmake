@@ -130,6 +130,7 @@ set(CL_SOURCES
   src/platform/navigation.cpp
   src/platform/navigation_bake.cpp
   src/platform/object.cpp
+  src/platform/pool.cpp
   src/platform/preferences.cpp
   src/platform/remote_config.cpp
   src/platform/scene.cpp

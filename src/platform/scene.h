@@ -30,6 +30,7 @@
 
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/pool.h"
 #include "platform/scene_lists.h"
 #include "platform/time.h"
 
@@ -53,7 +54,7 @@ struct Collision {
   ContactPoint contacts[4];
 };
 
-class Component : public Trackable {
+class Component : public Trackable, public pool::Pooled {
  public:
   Component() = default;
   Component(const Component&) = delete;
@@ -193,7 +194,7 @@ struct ObjectTemplate {
   void (*build)(Object&) = nullptr;
 };
 
-class Object final : public Trackable {
+class Object final : public Trackable, public pool::Pooled {
  public:
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;

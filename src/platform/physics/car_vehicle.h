@@ -12,6 +12,7 @@
 #include "platform/physics/internal.h"
 #include "platform/physics/lanes.h"
 #include "platform/physics/wheel_rays.h"
+#include "platform/pool.h"
 
 namespace cl {
 namespace physics_detail {
@@ -57,9 +58,9 @@ class CarRaycaster final : public btVehicleRaycaster {
  private:
   WorldImpl& world_;
   const btCollisionObject& chassis_;
-  std::vector<uint32_t> candidates_;  // places in the world's ray solids
-  std::vector<const btCollisionObject*> hitObject_;
-  std::vector<int> hitChild_;
+  pool::Vector<uint32_t> candidates_;  // places in the world's ray solids
+  pool::Vector<const btCollisionObject*> hitObject_;
+  pool::Vector<int> hitChild_;
   int next_ = 0;
 };
 
@@ -403,13 +404,13 @@ class CarVehicle final : public btRaycastVehicle {
   bool resting_ = false;  // and its tyres held it
   int restSteps_ = 0;
   CarRaycaster* raycaster_;
-  btRigidBody* fixed_;            // what Bullet calls the ground of every wheel
-  std::vector<SteerTrig> steer_;  // one per wheel
+  btRigidBody* fixed_;             // what Bullet calls the ground of every wheel
+  pool::Vector<SteerTrig> steer_;  // one per wheel
   struct Tyre {
     btVector3 forward{0, 0, 1}, axle{1, 0, 0};
     btScalar forwardImpulse = 0, sideImpulse = 0;
   };
-  std::vector<Tyre> tyres_;
+  pool::Vector<Tyre> tyres_;
 };
 
 }  // namespace physics_detail

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/physics.h"
+#include "platform/pool.h"
 
 #ifndef CL_HAVE_BULLET
 #error "The physics layer needs Bullet (Debian package libbullet-dev, pkg-config name bullet)."
@@ -98,7 +99,7 @@ struct CarDelete {
   void operator()(CarRaycaster* r) const;
 };
 
-struct ColliderRec {
+struct ColliderRec : pool::Pooled {
   Collider* comp = nullptr;
   Object* object = nullptr;
   BodyRec* body = nullptr;  // the body it moves with, null when static
@@ -129,7 +130,7 @@ struct ColliderRec {
   uint32_t seenStamp = 0;
 };
 
-struct WheelRec {
+struct WheelRec : pool::Pooled {
   WheelCollider* comp = nullptr;
   Object* object = nullptr;
   BodyRec* body = nullptr;
@@ -149,7 +150,7 @@ struct WheelState {
   float tunedFor[7] = {};
 };
 
-struct BodyRec {
+struct BodyRec : pool::Pooled {
   Rigidbody* comp = nullptr;
   Object* object = nullptr;
   uint32_t id = 0;
@@ -166,10 +167,10 @@ struct BodyRec {
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<CarRaycaster, CarDelete> raycaster;
   std::unique_ptr<CarVehicle, CarDelete> vehicle;
-  std::vector<ColliderRec*> solids;  // compound child i is solids[i]
-  std::vector<ColliderRec*> triggers;
-  std::vector<WheelRec*> wheels;  // vehicle wheel i is wheels[i]
-  std::vector<WheelState> wheelStates;
+  pool::Vector<ColliderRec*> solids;  // compound child i is solids[i]
+  pool::Vector<ColliderRec*> triggers;
+  pool::Vector<WheelRec*> wheels;  // vehicle wheel i is wheels[i]
+  pool::Vector<WheelState> wheelStates;
   Pose lastWritten;       // dynamic: the object's pose written after the last step
   btTransform sweepPrev;  // the transform at the previous step, for sweeps
 

@@ -582,7 +582,7 @@ uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& dire
 namespace physics_detail {
 
 void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
-                       const btCollisionObject* self, std::vector<uint32_t>& out) {
+                       const btCollisionObject* self, pool::Vector<uint32_t>& out) {
   out.clear();
   if (w.rayWheelStep != w.steps && !w.raySolidsDirty && !w.rayIndexDirty &&
       w.rayIndexedStep == w.steps) {

@@ -14,7 +14,7 @@ namespace physics_detail {
 // colliders' boxes are up to date: the first call of a step reads every box
 // anew.
 void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
-                       const btCollisionObject* self, std::vector<uint32_t>& out);
+                       const btCollisionObject* self, pool::Vector<uint32_t>& out);
 
 }  // namespace physics_detail
 }  // namespace cl

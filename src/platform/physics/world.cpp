@@ -8,11 +8,48 @@
 #include <mutex>
 
 #include "platform/physics/internal.h"
+#include "platform/pool.h"
 
 namespace cl {
 namespace physics_detail {
 
 namespace {
+
+// Bullet's blocks come from the program's pool (platform/pool.h). Bullet
+// frees a block without its size, so each block starts with a grain that
+// holds its size and where it starts, in front of the aligned memory
+// handed out.
+struct BulletBlock {
+  size_t bytes;
+  void* start;
+};
+static_assert(sizeof(BulletBlock) <= SlabPool::kGrain);
+
+void* bulletAllocate(size_t size, int alignment) {
+  const size_t align = std::max<size_t>(static_cast<size_t>(alignment), SlabPool::kGrain);
+  const size_t bytes = size + SlabPool::kGrain + (align - SlabPool::kGrain);
+  auto* start = static_cast<char*>(pool::allocate(bytes));
+  const auto at = reinterpret_cast<uintptr_t>(start) + SlabPool::kGrain;
+  char* user = start + ((at + align - 1) / align * align - reinterpret_cast<uintptr_t>(start));
+  *reinterpret_cast<BulletBlock*>(user - SlabPool::kGrain) = {bytes, start};
+  return user;
+}
+
+void bulletFree(void* p) {
+  if (!p) return;
+  const BulletBlock b = *reinterpret_cast<BulletBlock*>(static_cast<char*>(p) - SlabPool::kGrain);
+  pool::release(b.start, b.bytes);
+}
+
+// Once, before the first world makes anything of Bullet's. Nothing of
+// Bullet's is made outside a world.
+void poolBullet() {
+  static const bool pooled = [] {
+    btAlignedAllocSetCustomAligned(bulletAllocate, bulletFree);
+    return true;
+  }();
+  (void)pooled;
+}
 
 bool sameBits(const btVector3& a, const btVector3& b) {
   return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
@@ -117,6 +154,7 @@ void WorldImpl::saveKinematic(BodyRec& b, float dt) {
 }
 
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
+  poolBullet();
   config.reset(ConfigShelf::instance().take());
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   // Spheres against boxes (walkers in zones, markers) solved in closed form

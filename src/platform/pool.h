@@ -1,0 +1,102 @@
+// Blocks by size for what scenes are made of. Objects, components, the
+// physics layer's records and Bullet's own allocations come from slabs that
+// each hold blocks of one size, handed out in the order they are asked for.
+// So the parts of one kind that a frame's passes walk lie side by side
+// (every car's wheel colliders, every rigid body), not scattered between
+// strings, vectors and parts of other kinds: a pass reads memory in order,
+// which the processor fetches ahead, and touches fewer lines and pages.
+//
+// A released block goes back on its size's list for the next request of
+// that size; slabs are kept until the pool goes. Thread-safe: a scene built
+// on a loader thread takes blocks while the main thread runs frames.
+//
+// Under AddressSanitizer and ThreadSanitizer the program's blocks come from
+// the global allocator instead, so that the sanitizers see every block's
+// life; the pool itself is tested directly there.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace cl {
+
+class SlabPool {
+ public:
+  // Sizes are rounded up to the grain, and every block is aligned to it.
+  static constexpr size_t kGrain = 16;
+  // Larger blocks come from the global allocator.
+  static constexpr size_t kLargest = 2048;
+  static constexpr size_t kSlabBytes = 64 * 1024;
+
+  SlabPool() = default;
+  ~SlabPool();
+  SlabPool(const SlabPool&) = delete;
+  SlabPool& operator=(const SlabPool&) = delete;
+
+  // Throws std::bad_alloc when memory runs out.
+  void* allocate(size_t size);
+  // `size` as given to allocate.
+  void release(void* p, size_t size) noexcept;
+  // Slabs taken so far.
+  size_t slabCount() const;
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct SizeClass {
+    char* next = nullptr;  // the unused rest of the newest slab
+    char* end = nullptr;
+    FreeBlock* free = nullptr;
+  };
+  static size_t classOf(size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
+
+  mutable std::mutex lock_;
+  SizeClass classes_[kLargest / kGrain + 1];
+  void* slabs_ = nullptr;  // each slab's first grain links to the one before
+  size_t slabCount_ = 0;
+};
+
+namespace pool {
+
+// The program's pool. It is never destroyed: blocks may still be released
+// while the program exits.
+void* allocate(size_t size);
+void release(void* p, size_t size) noexcept;
+// Blocks handed out by the program's pool so far (the benchmarks count them
+// with the other allocations).
+long allocationCount();
+
+// A base that gives a class, and every class derived from it, its blocks
+// from the program's pool. Deleting through a base takes a virtual
+// destructor, as always: the size released is then the object's own.
+struct Pooled {
+  static void* operator new(size_t size) { return allocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { release(p, size); }
+};
+
+// For containers whose storage a frame's passes walk.
+template <class T>
+struct Allocator {
+  static_assert(alignof(T) <= SlabPool::kGrain, "blocks are aligned to the grain only");
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(pool::allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Allocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using Vector = std::vector<T, Allocator<T>>;
+
+}  // namespace pool
+}  // namespace cl
