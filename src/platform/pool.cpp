@@ -1,7 +1,11 @@
 #include "platform/pool.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define CL_POOL_FORWARDS 1
@@ -13,12 +17,65 @@
 
 namespace cl {
 
-SlabPool::~SlabPool() {
-  while (slabs_) {
-    void* before = *static_cast<void**>(slabs_);
-    std::free(slabs_);
-    slabs_ = before;
+// A slab is aligned to its size, so a block finds its slab's header from
+// its own address. The header holds one bit per block, set while the block
+// is free.
+struct SlabPool::Slab {
+  static constexpr size_t kWords = (kSlabBytes / kGrain + 63) / 64;
+  static constexpr size_t kFirstBlock = 576;  // this header, rounded up to whole lines
+
+  size_t blockBytes;
+  uint32_t blocks;
+  uint32_t freeCount;
+  uint32_t place;  // in its size's list
+  uint32_t hint;   // no free block in the words before this one
+  uint64_t freeBits[kWords];
+
+  char* block(size_t i) { return reinterpret_cast<char*>(this) + kFirstBlock + i * blockBytes; }
+  static Slab* of(const void* p) {
+    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kSlabBytes} - 1));
   }
+  void* take() {
+    uint32_t w = hint;
+    while (freeBits[w] == 0) ++w;  // a free block is known to be there
+    hint = w;
+    const int bit = __builtin_ctzll(freeBits[w]);
+    freeBits[w] &= freeBits[w] - 1;
+    --freeCount;
+    return block(w * 64 + static_cast<size_t>(bit));
+  }
+  void give(const void* p) {
+    const size_t i = static_cast<size_t>(static_cast<const char*>(p) - block(0)) / blockBytes;
+    const auto w = static_cast<uint32_t>(i / 64);
+    freeBits[w] |= uint64_t{1} << (i % 64);
+    ++freeCount;
+    if (w < hint) hint = w;
+  }
+};
+SlabPool::~SlabPool() {
+  for (SizeClass& k : classes_)
+    for (Slab* s : k.slabs) std::free(s);
+}
+
+SlabPool::Slab* SlabPool::addSlab(SizeClass& k, size_t blockBytes) {
+  static_assert(sizeof(Slab) <= Slab::kFirstBlock);
+  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+  if (!memory) throw std::bad_alloc();
+  auto* s = static_cast<Slab*>(memory);
+  s->blockBytes = blockBytes;
+  s->blocks = static_cast<uint32_t>((kSlabBytes - Slab::kFirstBlock) / blockBytes);
+  s->freeCount = s->blocks;
+  s->hint = 0;
+  std::fill(std::begin(s->freeBits), std::end(s->freeBits), 0);
+  for (uint32_t i = 0; i < s->blocks; ++i) s->freeBits[i / 64] |= uint64_t{1} << (i % 64);
+  // Every slab of this size is full: the new one is the lowest with room.
+  const auto at = std::lower_bound(k.slabs.begin(), k.slabs.end(), s, std::less<Slab*>());
+  const size_t place = static_cast<size_t>(at - k.slabs.begin());
+  k.slabs.insert(at, s);
+  for (size_t i = place; i < k.slabs.size(); ++i) k.slabs[i]->place = static_cast<uint32_t>(i);
+  k.lowestFree = place;
+  ++slabCount_;
+  return s;
 }
 
 void* SlabPool::allocate(size_t size) {
@@ -27,26 +84,11 @@ void* SlabPool::allocate(size_t size) {
     throw std::bad_alloc();
   }
   const size_t c = classOf(size);
-  const size_t bytes = c * kGrain;
   std::lock_guard<std::mutex> hold(lock_);
   SizeClass& k = classes_[c];
-  if (FreeBlock* b = k.free) {
-    k.free = b->next;
-    return b;
-  }
-  if (static_cast<size_t>(k.end - k.next) < bytes) {
-    // malloc aligns to 16 at least, the grain.
-    char* slab = static_cast<char*>(std::malloc(kSlabBytes));
-    if (!slab) throw std::bad_alloc();
-    *reinterpret_cast<void**>(slab) = slabs_;
-    slabs_ = slab;
-    ++slabCount_;
-    k.next = slab + kGrain;
-    k.end = slab + kSlabBytes;
-  }
-  void* p = k.next;
-  k.next += bytes;
-  return p;
+  while (k.lowestFree < k.slabs.size() && k.slabs[k.lowestFree]->freeCount == 0) ++k.lowestFree;
+  Slab* s = k.lowestFree < k.slabs.size() ? k.slabs[k.lowestFree] : addSlab(k, c * kGrain);
+  return s->take();
 }
 
 void SlabPool::release(void* p, size_t size) noexcept {
@@ -56,10 +98,10 @@ void SlabPool::release(void* p, size_t size) noexcept {
     return;
   }
   std::lock_guard<std::mutex> hold(lock_);
+  Slab* s = Slab::of(p);
+  s->give(p);
   SizeClass& k = classes_[classOf(size)];
-  auto* b = static_cast<FreeBlock*>(p);
-  b->next = k.free;
-  k.free = b;
+  if (s->place < k.lowestFree) k.lowestFree = s->place;
 }
 
 size_t SlabPool::slabCount() const {

@@ -6,9 +6,10 @@
 // strings, vectors and parts of other kinds: a pass reads memory in order,
 // which the processor fetches ahead, and touches fewer lines and pages.
 //
-// A released block goes back on its size's list for the next request of
-// that size; slabs are kept until the pool goes. Thread-safe: a scene built
-// on a loader thread takes blocks while the main thread runs frames.
+// A request takes the free block of its size with the lowest address, so
+// that what a scene builds after another has gone still lies side by side
+// and in order. Slabs are kept until the pool goes. Thread-safe: a scene
+// built on a loader thread takes blocks while the main thread runs frames.
 //
 // Under AddressSanitizer and ThreadSanitizer the program's blocks come from
 // the global allocator instead, so that the sanitizers see every block's
@@ -43,19 +44,16 @@ class SlabPool {
   size_t slabCount() const;
 
  private:
-  struct FreeBlock {
-    FreeBlock* next;
-  };
+  struct Slab;  // a slab's header: its blocks' size and which of them are free
   struct SizeClass {
-    char* next = nullptr;  // the unused rest of the newest slab
-    char* end = nullptr;
-    FreeBlock* free = nullptr;
+    std::vector<Slab*> slabs;  // by address
+    size_t lowestFree = 0;     // no slab before this one has a free block
   };
   static size_t classOf(size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
+  Slab* addSlab(SizeClass& k, size_t blockBytes);
 
   mutable std::mutex lock_;
   SizeClass classes_[kLargest / kGrain + 1];
-  void* slabs_ = nullptr;  // each slab's first grain links to the one before
   size_t slabCount_ = 0;
 };
 

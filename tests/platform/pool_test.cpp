@@ -54,6 +54,7 @@ TEST(SlabPool, AReleasedBlockServesTheNextRequestOfItsSizeOnly) {
   void* b = pool.allocate(24);
   pool.release(a, 24);
   void* other = pool.allocate(48);
+  EXPECT_GT(b, a);
   EXPECT_NE(other, a);
   EXPECT_EQ(pool.allocate(30), a);  // the same grain as 24
   EXPECT_NE(pool.allocate(24), b);
@@ -61,12 +62,27 @@ TEST(SlabPool, AReleasedBlockServesTheNextRequestOfItsSizeOnly) {
 
 TEST(SlabPool, TakesAnotherSlabWhenOneIsFull) {
   SlabPool pool;
-  const size_t perSlab = (SlabPool::kSlabBytes - SlabPool::kGrain) / 2048;
   std::vector<void*> blocks;
-  for (size_t i = 0; i < 3 * perSlab; ++i) blocks.push_back(pool.allocate(2048));
-  EXPECT_EQ(pool.slabCount(), 3u);
+  for (int i = 0; i < 200; ++i) blocks.push_back(pool.allocate(2048));
+  EXPECT_GT(pool.slabCount(), 200 * 2048 / SlabPool::kSlabBytes);
   std::sort(blocks.begin(), blocks.end());
   EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
+}
+
+TEST(SlabPool, WhatIsBuiltAfterAWholeSceneHasGoneLiesInOrderAgain) {
+  SlabPool pool;
+  std::vector<uintptr_t> first;
+  for (int i = 0; i < 3000; ++i) first.push_back(reinterpret_cast<uintptr_t>(pool.allocate(112)));
+  // Released in a scrambled order, as a scene's parts go.
+  std::vector<uintptr_t> gone = first;
+  for (size_t i = 0; i < gone.size(); ++i) std::swap(gone[i], gone[(i * 7919) % gone.size()]);
+  for (uintptr_t p : gone) pool.release(reinterpret_cast<void*>(p), 112);
+  const size_t slabs = pool.slabCount();
+  std::vector<uintptr_t> second;
+  for (int i = 0; i < 3000; ++i) second.push_back(reinterpret_cast<uintptr_t>(pool.allocate(112)));
+  // The lowest blocks first, in order, in the slabs already there.
+  EXPECT_TRUE(std::is_sorted(second.begin(), second.end()));
+  EXPECT_EQ(pool.slabCount(), slabs);
 }
 
 TEST(SlabPool, TwoThreadsNeverShareABlock) {
