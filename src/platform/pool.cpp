@@ -17,12 +17,12 @@
 
 namespace cl {
 
-// A slab is aligned to its size, so a block finds its slab's header from
-// its own address. The header holds one bit per block, set while the block
-// is free.
+// A slab starts with a header that holds one bit per block, set while the
+// block is free. Slabs are not aligned to their size: blocks at the same
+// place in slabs so aligned would all share a few of the caches' sets.
 struct SlabPool::Slab {
   static constexpr size_t kWords = (kSlabBytes / kGrain + 63) / 64;
-  static constexpr size_t kFirstBlock = 576;  // this header, rounded up to whole lines
+  static constexpr size_t kFirstBlock = 576;  // past this header
 
   size_t blockBytes;
   uint32_t blocks;
@@ -32,9 +32,6 @@ struct SlabPool::Slab {
   uint64_t freeBits[kWords];
 
   char* block(size_t i) { return reinterpret_cast<char*>(this) + kFirstBlock + i * blockBytes; }
-  static Slab* of(const void* p) {
-    return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~(uintptr_t{kSlabBytes} - 1));
-  }
   void* take() {
     uint32_t w = hint;
     while (freeBits[w] == 0) ++w;  // a free block is known to be there
@@ -59,7 +56,7 @@ SlabPool::~SlabPool() {
 
 SlabPool::Slab* SlabPool::addSlab(SizeClass& k, size_t blockBytes) {
   static_assert(sizeof(Slab) <= Slab::kFirstBlock);
-  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+  void* memory = std::malloc(kSlabBytes);  // aligned to 16, the grain
   if (!memory) throw std::bad_alloc();
   auto* s = static_cast<Slab*>(memory);
   s->blockBytes = blockBytes;
@@ -98,9 +95,12 @@ void SlabPool::release(void* p, size_t size) noexcept {
     return;
   }
   std::lock_guard<std::mutex> hold(lock_);
-  Slab* s = Slab::of(p);
-  s->give(p);
   SizeClass& k = classes_[classOf(size)];
+  // The last slab that starts at or before the block.
+  const auto after =
+      std::upper_bound(k.slabs.begin(), k.slabs.end(), static_cast<Slab*>(p), std::less<Slab*>());
+  Slab* s = *(after - 1);
+  s->give(p);
   if (s->place < k.lowestFree) k.lowestFree = s->place;
 }
 
