@@ -131,7 +131,12 @@ void* allocate(size_t size) {
 
 void release(void* p, size_t size) noexcept {
 #ifdef CL_POOL_FORWARDS
+#ifdef __cpp_sized_deallocation
   ::operator delete(p, size);
+#else
+  (void)size;
+  ::operator delete(p);
+#endif
 #else
   program().release(p, size);
 #endif
