@@ -25,7 +25,6 @@ struct SlabPool::Slab {
   static constexpr size_t kFirstBlock = 576;  // past this header
 
   size_t blockBytes;
-  uint32_t blocks;
   uint32_t freeCount;
   uint32_t place;  // in its size's list
   uint32_t hint;   // no free block in the words before this one
@@ -49,6 +48,7 @@ struct SlabPool::Slab {
     if (w < hint) hint = w;
   }
 };
+
 SlabPool::~SlabPool() {
   for (SizeClass& k : classes_)
     for (Slab* s : k.slabs) std::free(s);
@@ -60,18 +60,17 @@ SlabPool::Slab* SlabPool::addSlab(SizeClass& k, size_t blockBytes) {
   if (!memory) throw std::bad_alloc();
   auto* s = static_cast<Slab*>(memory);
   s->blockBytes = blockBytes;
-  s->blocks = static_cast<uint32_t>((kSlabBytes - Slab::kFirstBlock) / blockBytes);
-  s->freeCount = s->blocks;
+  const auto blocks = static_cast<uint32_t>((kSlabBytes - Slab::kFirstBlock) / blockBytes);
+  s->freeCount = blocks;
   s->hint = 0;
   std::fill(std::begin(s->freeBits), std::end(s->freeBits), 0);
-  for (uint32_t i = 0; i < s->blocks; ++i) s->freeBits[i / 64] |= uint64_t{1} << (i % 64);
+  for (uint32_t i = 0; i < blocks; ++i) s->freeBits[i / 64] |= uint64_t{1} << (i % 64);
   // Every slab of this size is full: the new one is the lowest with room.
   const auto at = std::lower_bound(k.slabs.begin(), k.slabs.end(), s, std::less<Slab*>());
   const size_t place = static_cast<size_t>(at - k.slabs.begin());
   k.slabs.insert(at, s);
   for (size_t i = place; i < k.slabs.size(); ++i) k.slabs[i]->place = static_cast<uint32_t>(i);
   k.lowestFree = place;
-  ++slabCount_;
   return s;
 }
 
@@ -106,7 +105,9 @@ void SlabPool::release(void* p, size_t size) noexcept {
 
 size_t SlabPool::slabCount() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return slabCount_;
+  size_t n = 0;
+  for (const SizeClass& k : classes_) n += k.slabs.size();
+  return n;
 }
 
 namespace pool {

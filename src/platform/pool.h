@@ -54,7 +54,6 @@ class SlabPool {
 
   mutable std::mutex lock_;
   SizeClass classes_[kLargest / kGrain + 1];
-  size_t slabCount_ = 0;
 };
 
 namespace pool {
