@@ -178,12 +178,16 @@ set(CL_DESKTOP_SOURCES
   src/app/desktop/controls.cpp
   src/app/desktop/desktop.cpp
   src/app/desktop/figures.cpp
+  src/app/desktop/fingers.cpp
+  src/app/desktop/gamepads.cpp
   src/app/desktop/gl_scene.cpp
   src/app/desktop/house_ads_view.cpp
   src/app/desktop/menu_draw.cpp
   src/app/desktop/png.cpp
   src/app/desktop/route_overlay.cpp
   src/app/desktop/sound.cpp
+  src/app/desktop/sound_output.cpp
+  src/app/desktop/store_toast.cpp
   src/app/desktop/ui_draw.cpp
   src/app/desktop/view.cpp
 )

@@ -23,18 +23,21 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "app/desktop/canvas.h"
 #include "app/desktop/controls.h"
 #include "app/desktop/figures.h"
+#include "app/desktop/fingers.h"
+#include "app/desktop/gamepads.h"
 #include "app/desktop/gl_scene.h"
 #include "app/desktop/house_ads_view.h"
 #include "app/desktop/menu_draw.h"
 #include "app/desktop/png.h"
 #include "app/desktop/route_overlay.h"
 #include "app/desktop/sound.h"
+#include "app/desktop/sound_output.h"
+#include "app/desktop/store_toast.h"
 #include "app/desktop/ui_draw.h"
 #include "app/desktop/view.h"
 #include "common/strings.h"
@@ -96,133 +99,6 @@ Key gameKey(SDL_Keycode k) {
   }
 }
 
-bool padButton(Uint8 b, PadButton& out) {
-  switch (b) {
-    case SDL_CONTROLLER_BUTTON_A:
-      out = PadButton::A;
-      return true;
-    case SDL_CONTROLLER_BUTTON_B:
-      out = PadButton::B;
-      return true;
-    case SDL_CONTROLLER_BUTTON_X:
-      out = PadButton::X;
-      return true;
-    case SDL_CONTROLLER_BUTTON_Y:
-      out = PadButton::Y;
-      return true;
-    case SDL_CONTROLLER_BUTTON_START:
-      out = PadButton::Start;
-      return true;
-    case SDL_CONTROLLER_BUTTON_BACK:
-      out = PadButton::Back;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      out = PadButton::DpadUp;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      out = PadButton::DpadDown;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      out = PadButton::DpadLeft;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      out = PadButton::DpadRight;
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Sound out: the mixer behind an SDL audio device. Without a device the game
-// runs silent.
-class SoundOut {
- public:
-  SoundOut() : bank_(kRate), mixer_(bank_) {}
-  ~SoundOut() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  void open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      say(std::string("no sound: ") + SDL_GetError());
-      return;
-    }
-    subsystem_ = true;
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &SoundOut::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-      say(std::string("no sound device: ") + SDL_GetError());
-      return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-  }
-  Mixer& mixer() { return mixer_; }
-
- private:
-  static constexpr int kRate = 44100;
-  static void callback(void* self, Uint8* stream, int bytes) {
-    static_cast<SoundOut*>(self)->mixer_.mix(reinterpret_cast<float*>(stream),
-                                             bytes / static_cast<int>(sizeof(float)));
-  }
-  SoundBank bank_;
-  Mixer mixer_;
-  SDL_AudioDeviceID device_ = 0;
-  bool subsystem_ = false;
-};
-
-// Game controllers and the haptic device that vibrates for the game.
-class Pads {
- public:
-  ~Pads() {
-    for (auto& p : pads_) SDL_GameControllerClose(p.second);
-    if (haptic_) SDL_HapticClose(haptic_);
-  }
-  void open() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) return;
-    if (SDL_NumHaptics() > 0) {
-      haptic_ = SDL_HapticOpen(0);
-      if (haptic_ && SDL_HapticRumbleInit(haptic_) != 0) {
-        SDL_HapticClose(haptic_);
-        haptic_ = nullptr;
-      }
-    }
-  }
-  void added(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
-    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
-      pads_.push_back({SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)), c});
-  }
-  void removed(SDL_JoystickID id) {
-    for (size_t i = 0; i < pads_.size(); ++i)
-      if (pads_[i].first == id) {
-        SDL_GameControllerClose(pads_[i].second);
-        pads_.erase(pads_.begin() + static_cast<long>(i));
-        return;
-      }
-  }
-  // A vibration the game asked for since the last look.
-  void vibrate(Engine& engine) {
-    int now = engine.device().vibrations();
-    if (seen_ < 0 || now < seen_) seen_ = now;
-    if (now == seen_) return;
-    seen_ = now;
-    for (auto& p : pads_) SDL_GameControllerRumble(p.second, 0xC000, 0xC000, 400);
-    if (haptic_) SDL_HapticRumblePlay(haptic_, 0.75f, 400);
-  }
-
- private:
-  std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> pads_;
-  SDL_Haptic* haptic_ = nullptr;
-  int seen_ = -1;
-};
-
 // The game's screenshot: the frame just drawn, read back before the swap.
 bool takeScreenshot(SDL_Window* window, const std::string& path) {
   int w = 0, h = 0;
@@ -265,62 +141,6 @@ std::string nextScreenshotPath(const DesktopOptions& o, int n) {
       .string();
 }
 
-// Fingers get small touch ids from 1 up; the mouse is touch 0.
-class Fingers {
- public:
-  int id(SDL_FingerID finger) {
-    for (auto& f : ids_)
-      if (f.first == finger) return f.second;
-    int next = 1;
-    for (bool taken = true; taken; ++next) {
-      taken = false;
-      for (auto& f : ids_) taken = taken || f.second == next;
-      if (!taken) break;
-    }
-    ids_.push_back({finger, next});
-    return next;
-  }
-  void lift(SDL_FingerID finger) {
-    for (size_t i = 0; i < ids_.size(); ++i)
-      if (ids_[i].first == finger) ids_.erase(ids_.begin() + static_cast<long>(i));
-  }
-
- private:
-  std::vector<std::pair<SDL_FingerID, int>> ids_;
-};
-
-// What the saved store had to say (a damaged file moved aside, a folder that
-// cannot be written): the newest message, shown to the player for a few
-// seconds near the top of the window. The terminal has the log's line.
-class StoreToast {
- public:
-  static constexpr double kSeconds = 6;
-  void poll(const PreferenceStore& prefs, double now) {
-    const std::vector<StoreNotice>& notices = prefs.notices();
-    if (notices.size() <= seen_) return;
-    seen_ = notices.size();
-    text_ = storeProblemMessage(notices.back().problem);
-    until_ = now + kSeconds;
-  }
-  void draw(ImDrawList& list, const CanvasScale& canvas, double now) const {
-    if (text_.empty() || now >= until_) return;
-    ImFont* font = ImGui::GetFont();
-    const float s = canvas.scale, px = 22 * s;
-    ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, text_.c_str());
-    Vec2 c = canvas.toWindow({canvas.size.x * 0.5f, canvas.size.y * 0.8f});
-    ImVec2 a{c.x - size.x * 0.5f - 16 * s, c.y - size.y * 0.5f - 8 * s};
-    ImVec2 b{c.x + size.x * 0.5f + 16 * s, c.y + size.y * 0.5f + 8 * s};
-    list.AddRectFilled(a, b, IM_COL32(30, 20, 20, 215), 8 * s);
-    list.AddText(font, px, {c.x - size.x * 0.5f, c.y - size.y * 0.5f}, IM_COL32(255, 235, 200, 255),
-                 text_.c_str());
-  }
-
- private:
-  size_t seen_ = 0;
-  std::string text_;
-  double until_ = 0;
-};
-
 class Desktop {
  public:
   Desktop(Engine& engine, const DesktopOptions& options)
@@ -344,8 +164,8 @@ class Desktop {
   Controls controls_;
   PointerRouter router_;
   Fingers fingers_;
-  Pads pads_;
-  std::unique_ptr<SoundOut> sound_;
+  Gamepads pads_;
+  std::unique_ptr<SoundOutput> sound_;
   SoundDirector director_;
   std::unique_ptr<GlScene> scene3d_;
   UiPainter painter_;
@@ -417,8 +237,9 @@ bool Desktop::open() {
   }
   if (fonts.find("not installed") != std::string::npos) say("fonts: " + fonts);
 
-  sound_ = std::make_unique<SoundOut>();
-  sound_->open();
+  sound_ = std::make_unique<SoundOutput>();
+  std::string noSound;
+  if (!sound_->open(noSound)) say(noSound);
   pads_.open();
   engine_.device().setLinkOpener("xdg-open");
   return true;
