@@ -6,19 +6,6 @@
 
 namespace cl {
 
-namespace {
-
-// The object's path of names from its root, written into `out` in place.
-void writePath(std::string& out, const Object& o) {
-  if (const Object* parent = o.parent()) {
-    writePath(out, *parent);
-    out += '/';
-  }
-  out += o.name();
-}
-
-}  // namespace
-
 AudioSource::~AudioSource() {
   leave();
 }
@@ -65,7 +52,7 @@ void AudioSource::playOneShot(const AudioClip* c, float v) {
   audio.started(*this, c, v, true);
 }
 
-Audio::Audio() : heard_(kHeardCapacity) {
+Audio::Audio() {
   sources_.reserve(256);
 }
 
@@ -120,32 +107,6 @@ void Audio::unlist(AudioSource& source) {
   last->listIndex_ = i;
   sources_.pop_back();
   source.listedIn_ = nullptr;
-}
-
-void Audio::started(AudioSource& source, const AudioClip* clip, float volume, bool oneShot) {
-  HeardSound* h = heard_.push();
-  const std::string_view name = clip ? std::string_view(clip->name) : std::string_view();
-  h->realTime = now_;
-  h->source.clear();
-  writePath(h->source, source.object());
-  h->clip.assign(name);
-  h->volume = volume;
-  h->oneShot = oneShot;
-  ++heardTotal_;
-  auto it = heardPerClip_.find(name);
-  if (it == heardPerClip_.end()) it = heardPerClip_.emplace(std::string(name), 0).first;
-  ++it->second;
-}
-
-size_t Audio::heardCount(std::string_view clip) const {
-  auto it = heardPerClip_.find(clip);
-  return it == heardPerClip_.end() ? 0 : it->second;
-}
-
-void Audio::clearHeard() {
-  heard_.clear();
-  heardPerClip_.clear();
-  heardTotal_ = 0;
 }
 
 }  // namespace cl

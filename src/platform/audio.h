@@ -12,19 +12,17 @@
 // a frame, or drains them (which empties the queue). It has a fixed
 // capacity; events past it in one frame are dropped and counted.
 //
-// Headless, the service also keeps a record of what was heard for tests: the
-// newest kHeardCapacity starts and one-shots, plus an exact total per clip.
+// One observer may be installed to be told of every start and one-shot as
+// the game asks for it, past the queue's capacity too (the tests' record of
+// what was heard is one).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/ring.h"
 #include "platform/scene.h"
 
 namespace cl {
@@ -37,14 +35,6 @@ class AudioSource;
 // point at them.
 struct AudioClip {
   std::string name;
-};
-
-struct HeardSound {
-  double realTime = 0;
-  std::string source;  // path of the source's object
-  std::string clip;
-  float volume = 0;
-  bool oneShot = false;
 };
 
 enum class SoundEventKind : uint8_t {
@@ -96,10 +86,18 @@ class AudioSource : public Component {
   float sentPitch_ = 1.0f, sentVolume_ = 1.0f;  // as last told to the consumers
 };
 
+// Told of each sound a source starts: its play() (`oneShot` false; `clip`
+// may be null) and each playOneShot() (true), with the volume asked for.
+class AudioObserver {
+ public:
+  virtual ~AudioObserver() = default;
+  virtual void onPlay(const AudioSource& source, const AudioClip* clip, float volume,
+                      bool oneShot) = 0;
+};
+
 class Audio {
  public:
-  static constexpr size_t kEventCapacity = 512;   // events per frame
-  static constexpr size_t kHeardCapacity = 4096;  // entries kept by heard()
+  static constexpr size_t kEventCapacity = 512;  // events per frame
 
   Audio();
   Audio(const Audio&) = delete;
@@ -126,34 +124,30 @@ class Audio {
   // Events dropped because a frame had more than kEventCapacity.
   uint64_t droppedEvents() const { return dropped_; }
 
-  // Frame boundaries, called by the engine.
-  void setRealTime(double t) { now_ = t; }
+  // The end of a frame, called by the engine.
   void endFrame();
 
-  // The headless record: the newest kHeardCapacity sounds started, oldest
-  // first, and exact totals.
-  const Ring<HeardSound>& heard() const { return heard_; }
-  size_t heardCount(std::string_view clip) const;
-  uint64_t heardTotal() const { return heardTotal_; }
-  void clearHeard();
+  // The observer told of what starts (null: none). It must outlive its
+  // installation; the service does not own it.
+  void setObserver(AudioObserver* observer) { observer_ = observer; }
+  AudioObserver* observer() const { return observer_; }
 
  private:
   friend class AudioSource;
   void push(const SoundEvent& e);
-  void started(AudioSource& source, const AudioClip* clip, float volume, bool oneShot);
+  void started(const AudioSource& source, const AudioClip* clip, float volume, bool oneShot) {
+    if (observer_) observer_->onPlay(source, clip, volume, oneShot);
+  }
   void list(AudioSource& source);
   void unlist(AudioSource& source);
 
   bool paused_ = false;
-  double now_ = 0;
   std::vector<AudioSource*> sources_;
   std::array<SoundEvent, kEventCapacity> events_;
   size_t eventCount_ = 0;
   size_t published_ = 0;  // events already seen at the end of the previous frame
   uint64_t dropped_ = 0;
-  Ring<HeardSound> heard_;
-  std::map<std::string, size_t, std::less<>> heardPerClip_;
-  uint64_t heardTotal_ = 0;
+  AudioObserver* observer_ = nullptr;
 };
 
 }  // namespace cl

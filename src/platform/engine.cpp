@@ -44,7 +44,6 @@ void Engine::frame(float unscaled) {
   clock_.frameDuration = unscaled * clock_.rate;
   clock_.realTime += unscaled;
   clock_.gameTime += clock_.frameDuration;
-  audio_.setRealTime(clock_.realTime);
   if (ads_) ads_->update(clock_.realTime);
   if (remoteConfig_) remoteConfig_->update(clock_.realTime);
   Scene* scene = scenes_.current();

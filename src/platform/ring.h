@@ -1,6 +1,6 @@
 // A ring of the newest entries: a fixed number of slots allocated once; when
 // full, each new entry takes the oldest one's slot. Records kept for tests
-// and tools (sounds heard, advertising calls) use it so that they stay
+// and tools (the advertising calls) use it so that they stay
 // bounded however long the game runs.
 #pragma once
 

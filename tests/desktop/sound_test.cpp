@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "support/heard_sounds.h"
 
 namespace cl::desktop {
 namespace {
@@ -171,6 +172,7 @@ TEST(SoundDirector, HearsTheLastOneShotOfAWeek) {
   SoundBank bank(8000);
   Mixer m(bank);
   Rig r;
+  HeardSounds heard(r.engine);
   SoundDirector d;
   const uint64_t frames = 7ull * 24 * 3600 / 5;
   std::vector<float> out(300);  // longer than the click
@@ -182,8 +184,7 @@ TEST(SoundDirector, HearsTheLastOneShotOfAWeek) {
     m.mix(out.data(), static_cast<int>(out.size()));
   }
   EXPECT_EQ(m.voiceCount(), 0u);  // the last click has played out
-  EXPECT_EQ(r.engine.audio().heardCount("click"), frames);
-  EXPECT_EQ(r.engine.audio().heard().size(), Audio::kHeardCapacity);
+  EXPECT_EQ(heard.count("click"), frames);
   EXPECT_TRUE(r.engine.audio().events().empty());
 }
 

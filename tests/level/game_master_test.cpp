@@ -11,6 +11,7 @@
 #include "platform/advertising.h"
 #include "platform/engine.h"
 #include "platform/track.h"
+#include "support/heard_sounds.h"
 #include "traffic/traffic_car_collision.h"
 #include "train/ai_race_train.h"
 #include "train/race_train_col.h"
@@ -382,6 +383,7 @@ TEST_F(Level, RaceSettlesOnTheFirstMarkerAndALostRaceEndsWhenTheRivalStops) {
 }
 
 TEST_F(Level, PauseCreepsAtATenThousandthAndResumes) {
+  HeardSounds heard(engine);
   engine.prefs().writeString("Sound Status", "True");
   build(2);
   gm->btn_click = new AudioClip{"click"};
@@ -393,16 +395,16 @@ TEST_F(Level, PauseCreepsAtATenThousandthAndResumes) {
   EXPECT_TRUE(engine.audio().paused());
   EXPECT_EQ(engine.clock().rate, 0.0001f);
   EXPECT_EQ(ads().count("show pre-loaded interstitial"), 2);
-  EXPECT_EQ(engine.audio().heardCount("click"), 2u);
+  EXPECT_EQ(heard.count("click"), 2u);
   gm->Resume_Click();
   EXPECT_FALSE(gm->isPauseGame);
   EXPECT_FALSE(pause->shownSelf());
   EXPECT_TRUE(hud->shownSelf());
   EXPECT_EQ(engine.clock().rate, 1.0f);
-  EXPECT_EQ(engine.audio().heardCount("click"), 3u);
+  EXPECT_EQ(heard.count("click"), 3u);
   engine.prefs().writeString("Sound Status", "False");
   gm->Pause_Click();
-  EXPECT_EQ(engine.audio().heardCount("click"), 3u);
+  EXPECT_EQ(heard.count("click"), 3u);
   delete gm->btn_click;
 }
 

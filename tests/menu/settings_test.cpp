@@ -10,19 +10,21 @@
 #include "menu_fixture.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "support/heard_sounds.h"
 #include "train/crash_effects.h"
 
 namespace cl {
 namespace {
 
 struct Settings : MenuFixture {
+  HeardSounds heard{engine};
   // Shown by its own flag: the indicators sit on the settings panel, which
   // is closed unless a test opens it.
   bool on(const char* path) const { return engine.scene()->findAny(path)->shownSelf(); }
   std::string sound() { return engine.prefs().readString(prefkeys::SoundStatus.name); }
   std::string vibration() { return engine.prefs().readString(prefkeys::Vibration.name); }
   int language() { return engine.prefs().readInt(prefkeys::LanguageSet.name); }
-  size_t clicks() { return engine.audio().heardCount("click"); }
+  size_t clicks() { return heard.count("click"); }
   void openSettings() {
     openMenu();
     click(menupath::Settings);

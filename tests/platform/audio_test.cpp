@@ -1,5 +1,5 @@
-// Sources, the live-source list, the frame's sound events and the bounded
-// record of what was heard.
+// Sources, the live-source list, the frame's sound events and the observer
+// told of what starts.
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "support/heard_sounds.h"
 
 namespace cl {
 namespace {
@@ -144,39 +145,60 @@ TEST(AudioEvents, ADrainEmptiesTheQueueAndEventsBetweenFramesCarryOver) {
 
 TEST(AudioEvents, AFrameOverTheCapacityDropsAndCounts) {
   Stage st;
+  HeardSounds heard(st.engine);
   AudioSource& ui = st.source("Ui");
   const size_t extra = 10;
   for (size_t i = 0; i < Audio::kEventCapacity + extra; ++i) ui.playOneShot(&st.click);
   EXPECT_EQ(st.audio().events().size(), Audio::kEventCapacity);
   EXPECT_EQ(st.audio().droppedEvents(), extra);
-  EXPECT_EQ(st.audio().heardCount("click"), Audio::kEventCapacity + extra);  // still exact
+  EXPECT_EQ(heard.count("click"), Audio::kEventCapacity + extra);  // the observer hears them all
   st.engine.frame();
   st.engine.frame();
   EXPECT_TRUE(st.audio().events().empty());
 }
 
-TEST(AudioRecord, KeepsTheNewestAndExactTotals) {
+TEST(AudioObserver, IsToldOfEachStartOfAnActiveSourceWhileInstalled) {
   Stage st;
   AudioSource& crash = st.source("Crash", &st.scene->create("Train"));
-  for (size_t i = 0; i < Audio::kHeardCapacity + 5; ++i)
-    crash.playOneShot(i % 2 ? &st.bang : &st.click, static_cast<float>(i));
-  const auto& heard = st.audio().heard();
-  ASSERT_EQ(heard.size(), Audio::kHeardCapacity);
-  EXPECT_EQ(heard.front().volume, 5.0f);  // the five oldest made way
-  EXPECT_EQ(heard.back().volume, static_cast<float>(Audio::kHeardCapacity + 4));
-  EXPECT_EQ(heard.back().source, "Train/Crash");
-  EXPECT_TRUE(heard.back().oneShot);
-  EXPECT_EQ(st.audio().heardCount("click"), Audio::kHeardCapacity / 2 + 3);
-  EXPECT_EQ(st.audio().heardCount("crash"), Audio::kHeardCapacity / 2 + 2);
-  EXPECT_EQ(st.audio().heardCount("horn"), 0u);
-  st.audio().clearHeard();
-  EXPECT_TRUE(heard.empty());
-  EXPECT_EQ(st.audio().heardCount("click"), 0u);
+  AudioSource& hidden = st.source("Hidden");
+  hidden.object().hide();
+  crash.playOneShot(&st.bang);  // nobody listening yet
+  {
+    HeardSounds heard(st.engine);
+    EXPECT_EQ(st.audio().observer(), &heard);
+    st.engine.frame(0.5f);
+    crash.playOneShot(&st.click, 0.25f);
+    crash.playOneShot(nullptr);  // nothing to play
+    hidden.clip = &st.hum;
+    hidden.play();  // not active: nothing starts
+    crash.clip = &st.hum;
+    crash.volume = 0.75f;
+    crash.play();
+    st.engine.frame(0.5f);
+    crash.clip = nullptr;
+    crash.play();  // a start without a clip is still a start
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].source, "Train/Crash");
+    EXPECT_EQ(heard[0].clip, "click");
+    EXPECT_EQ(heard[0].volume, 0.25f);
+    EXPECT_TRUE(heard[0].oneShot);
+    EXPECT_DOUBLE_EQ(heard[0].realTime, 0.5);
+    EXPECT_EQ(heard[1].clip, "engine");
+    EXPECT_EQ(heard[1].volume, 0.75f);
+    EXPECT_FALSE(heard[1].oneShot);
+    EXPECT_EQ(heard[2].clip, "");
+    EXPECT_DOUBLE_EQ(heard[2].realTime, 1.0);
+    EXPECT_EQ(heard.count("click"), 1u);
+    EXPECT_EQ(heard.count("crash"), 0u);
+  }
+  EXPECT_EQ(st.audio().observer(), nullptr);
+  crash.playOneShot(&st.bang);  // uninstalled: told to nobody
 }
 
 // A one-shot every few seconds for a simulated week, through the frame loop:
 // a consumer draining each frame hears every one, the last included, and
-// nothing grows.
+// the queue does not grow.
 struct Chime : Component {
   uint8_t tickHooks() const override { return kFrameTick; }
   const AudioClip* clips[2] = {};
@@ -187,8 +209,9 @@ struct Chime : Component {
   }
 };
 
-TEST(AudioRecord, AWeekOfOneShotsIsHeardToTheLast) {
+TEST(AudioEvents, AWeekOfOneShotsIsHeardToTheLast) {
   Stage st;
+  HeardSounds heard(st.engine);
   Object& bell = st.scene->create("Bell");
   bell.add<AudioSource>();
   Chime& chime = bell.add<Chime>();
@@ -209,10 +232,9 @@ TEST(AudioRecord, AWeekOfOneShotsIsHeardToTheLast) {
   EXPECT_EQ(consumed, frames);
   EXPECT_EQ(last, chime.clips[(frames - 1) % 2]);
   EXPECT_EQ(st.audio().droppedEvents(), 0u);
-  EXPECT_EQ(st.audio().heard().size(), Audio::kHeardCapacity);
-  EXPECT_EQ(st.audio().heardTotal(), frames);
-  EXPECT_EQ(st.audio().heardCount("click") + st.audio().heardCount("crash"), frames);
-  EXPECT_DOUBLE_EQ(st.audio().heard().back().realTime, st.engine.clock().realTime);
+  EXPECT_EQ(heard.size(), frames);
+  EXPECT_EQ(heard.count("click") + heard.count("crash"), frames);
+  EXPECT_DOUBLE_EQ(heard.back().realTime, st.engine.clock().realTime);
 
   // With nobody draining, the queue holds one frame's events only.
   st.engine.runFrames(100);

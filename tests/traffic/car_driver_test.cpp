@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "support/heard_sounds.h"
 #include "traffic/road_tags.h"
 
 namespace cl::testing {
@@ -243,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Driver, Rays, ::testing::ValuesIn(kRays),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Driver, HornAtTheTrainEveryTenSecondsBrakingThroughout) {
+  HeardSounds heard(engine);
   Object& group = point("Route", {});
   point("Ahead", {0, 0, 300}, &group);
   auto car = makeCar<FollowScript>(*scene, {0, 0.05f, 0}, &group);
@@ -253,9 +255,9 @@ TEST_F(Driver, HornAtTheTrainEveryTenSecondsBrakingThroughout) {
   std::vector<double> honks;
   bool brakedEveryFrame = true;
   while (now() < 25.0) {
-    const size_t before = engine.audio().heardCount("carHorn");
+    const size_t before = heard.count("carHorn");
     engine.frame();
-    if (engine.audio().heardCount("carHorn") > before) honks.push_back(now());
+    if (heard.count("carHorn") > before) honks.push_back(now());
     if (car.wheels[3]->brakeTorque != 1500.0f) brakedEveryFrame = false;
   }
   ASSERT_EQ(honks.size(), 3u);

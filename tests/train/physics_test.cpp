@@ -3,6 +3,7 @@
 
 #include "common/tags.h"
 #include "fixture.h"
+#include "support/heard_sounds.h"
 #include "train/train_after_collision.h"
 #include "train/train_after_collision2.h"
 
@@ -114,6 +115,7 @@ TEST_F(Colliding, TheCarsBodyIsPushedUpOnceInContinuousForceMode) {
 }
 
 TEST_F(Colliding, BothHandlersHearTheSameOncomingTrainAndCrashTwice) {
+  HeardSounds heard(engine);
   second->TrainAiControllerzzScript = oncoming;
   second->TrainManager = trainBody;
   second->AiTrainManager = aiTrain;
@@ -133,7 +135,7 @@ TEST_F(Colliding, BothHandlersHearTheSameOncomingTrainAndCrashTwice) {
   const double t0 = now();
   engine.runFrames(2);
   EXPECT_EQ(sparksAlive(), 2);
-  EXPECT_EQ(engine.audio().heardCount("Metal"), 2u);
+  EXPECT_EQ(heard.count("Metal"), 2u);
   EXPECT_EQ(engine.device().vibrations(), 2);
   runUntil(t0 + 0.6);
   EXPECT_TRUE(playerWreck->shownInHierarchy());

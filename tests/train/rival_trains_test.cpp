@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "level/game_master.h"
 #include "platform/advertising.h"
+#include "support/heard_sounds.h"
 #include "train/ai_train_collision.h"
 #include "train/race_rank_show.h"
 #include "train/race_train_col.h"
@@ -25,6 +26,7 @@ namespace {
 
 struct Oncoming : Level {
   AudioClip horn{"horn"};
+  HeardSounds heard{engine};
   TrackFollower* follower = nullptr;
   TrainAiControllerzz* train = nullptr;
 
@@ -38,7 +40,7 @@ struct Oncoming : Level {
     train->TrainHorn = &horn;
     train->setEnabled(enabled);
   }
-  size_t horns() { return engine.audio().heardCount("horn"); }
+  size_t horns() { return heard.count("horn"); }
 };
 
 TEST_F(Oncoming, StandsUntilReleasedThenRunsAt17AndHornsFourAndAHalfSecondsLater) {

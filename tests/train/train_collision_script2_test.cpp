@@ -2,6 +2,7 @@
 
 #include "common/tags.h"
 #include "fixture.h"
+#include "support/heard_sounds.h"
 
 namespace cl::testing {
 namespace {
@@ -102,10 +103,11 @@ TEST_F(SingleTrack, SharedZonesActAsInTheMainHandlerOnItsOwnFlags) {
 }
 
 TEST_F(SingleTrack, OncomingTrainCrashRunsOnItsOwnAndFailsItsOwnFlag) {
+  HeardSounds heard(engine);
   const double t0 = now();
   enter2(tags::AiTrainCol);
   EXPECT_EQ(sparksAlive(), 1);
-  EXPECT_EQ(engine.audio().heardCount("Metal"), 1u);
+  EXPECT_EQ(heard.count("Metal"), 1u);
   EXPECT_EQ(engine.device().vibrations(), 1);
   runUntil(t0 + 0.52);
   EXPECT_TRUE(playerWreck->shownInHierarchy());

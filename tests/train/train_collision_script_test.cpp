@@ -6,6 +6,7 @@
 #include "common/motion.h"
 #include "common/tags.h"
 #include "fixture.h"
+#include "support/heard_sounds.h"
 
 namespace cl::testing {
 namespace {
@@ -157,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailRow>& info) { return info.param.name; });
 
 TEST_F(TrainEvents, OncomingTrainCrashFlashesThenLeavesBothWrecks) {
+  HeardSounds heard(engine);
   trainBody->setPosition({2, 0, 40});  // the train has moved on its way
   const Vec3 wreckAt = playerWreck->position();
   const Vec3 aiWreckAt = aiWreck->position();
@@ -168,8 +170,8 @@ TEST_F(TrainEvents, OncomingTrainCrashFlashesThenLeavesBothWrecks) {
   Ref<Object> copy = scene->find("Sparks");
   EXPECT_TRUE(samePosition(copy->position(), effectPos->position()));
   EXPECT_LT(angleBetween(copy->rotation(), effectPos->rotation()), 0.01f);
-  ASSERT_EQ(engine.audio().heard().size(), 1u);
-  const HeardSound& bang = engine.audio().heard()[0];
+  ASSERT_EQ(heard.size(), 1u);
+  const HeardSound& bang = heard[0];
   EXPECT_EQ(bang.clip, "Metal");
   EXPECT_EQ(bang.volume, 0.5f);
   EXPECT_TRUE(bang.oneShot);
@@ -224,6 +226,7 @@ TEST_F(TrainEvents, SeveralOncomingTrainsStartInTurnAndTheLastStartedOneCrashes)
 }
 
 TEST_F(TrainEvents, HittingAnotherTrainsBodySparksAtTheContactThenWrecksThePlayer) {
+  HeardSounds heard(engine);
   Object& body = zone(tags::TrainCol);
   const Vec3 normal = Vec3{0, 1, -1}.normalized();
   const double t0 = now();
@@ -235,11 +238,11 @@ TEST_F(TrainEvents, HittingAnotherTrainsBodySparksAtTheContactThenWrecksThePlaye
   EXPECT_NEAR(up.y, normal.y, 1e-5f);
   EXPECT_NEAR(up.z, normal.z, 1e-5f);
   EXPECT_EQ(engine.device().vibrations(), 1);
-  EXPECT_TRUE(engine.audio().heard().empty());  // the contact sparks are silent
+  EXPECT_TRUE(heard.empty());  // the contact sparks are silent
 
   runUntil(t0 + 0.22);  // the crash flash at the effect point, with its sound
   EXPECT_EQ(sparksAlive(), 2);
-  EXPECT_EQ(engine.audio().heardCount("Metal"), 1u);
+  EXPECT_EQ(heard.count("Metal"), 1u);
   EXPECT_TRUE(playerWreck->shownInHierarchy());
   EXPECT_EQ(playerWreck->parent(), nullptr);
   EXPECT_FALSE(trainBody->shownSelf());
@@ -250,6 +253,7 @@ TEST_F(TrainEvents, HittingAnotherTrainsBodySparksAtTheContactThenWrecksThePlaye
 }
 
 TEST_F(TrainEvents, DisablingCancelsFivePendingActionsButNotTheOncomingCrash) {
+  HeardSounds heard(engine);
   enter(tags::MissionFailed);
   enter(tags::TrackChangeRight);
   enter(tags::TrackChangeLeft);
@@ -266,8 +270,8 @@ TEST_F(TrainEvents, DisablingCancelsFivePendingActionsButNotTheOncomingCrash) {
   EXPECT_TRUE(events->TrackChangeLefttBool);
   EXPECT_EQ(rightArrow->color, Color::green());
   EXPECT_FALSE(multiWreck[0]->shownSelf());
-  EXPECT_EQ(engine.audio().heardCount("Metal"), 2u);  // no flash of the cancelled accident
-  EXPECT_TRUE(aiWreck->shownInHierarchy());           // the oncoming crash went ahead
+  EXPECT_EQ(heard.count("Metal"), 2u);       // no flash of the cancelled accident
+  EXPECT_TRUE(aiWreck->shownInHierarchy());  // the oncoming crash went ahead
   runUntil(t0 + 7.1);
   EXPECT_TRUE(events->MissionFailedBool);
 }
