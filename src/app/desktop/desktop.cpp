@@ -299,7 +299,8 @@ class StoreToast {
     const std::vector<StoreNotice>& notices = prefs.notices();
     if (notices.size() <= seen_) return;
     seen_ = notices.size();
-    text_ = storeProblemMessage(notices.back().problem);
+    const std::string id = storeProblemTextId(notices.back().problem);
+    text_ = strings().text(id, storedLanguage(prefs));
     until_ = now + kSeconds;
   }
   void draw(ImDrawList& list, const CanvasScale& canvas, double now) const {
