@@ -75,8 +75,16 @@ bool Session::init(const Options& o, std::string& error) {
   Engine::Options eo;
   eo.seed = o.seed;
   eo.fixedFrameDuration = static_cast<float>(o.frameDuration);
-  eo.preferencesPath = PreferenceStore::dataDirectory(o.dataDir) + "/" + PreferenceStore::kFileName;
+  const std::string dataDir = PreferenceStore::dataDirectory(o.dataDir);
+  eo.preferencesPath = dataDir + "/" + PreferenceStore::kFileName;
   engine_ = std::make_unique<Engine>(eo);
+  // One game a data folder. The window plays on without saving and says so;
+  // a headless run, whose progress would be lost unseen, stops here.
+  if (o.headless && engine_->prefs().heldElsewhere()) {
+    error = "data folder " + dataDir + " is in use by another game (it holds " + dataDir + "/" +
+            PreferenceStore::kLockName + "); close that game or give another --data-dir";
+    return false;
+  }
   engine_->log().setEcho(true, LogLevel::Warning);
   engine_->log().setCapacity(1000);
   engine_->device().setLanguage(systemLanguageFromEnvironment());

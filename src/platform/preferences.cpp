@@ -1,10 +1,14 @@
 #include "platform/preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -42,7 +46,42 @@ bool damagedCode(int code) {
   return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
-// Opens the file and checks that it is a sound store of ours.
+// What the database holds. It is ours when it holds our table (with its
+// key's index) and nothing else, or nothing at all: a new store. SQLite's own
+// tables (sqlite_sequence, sqlite_stat1) say nothing either way.
+struct Contents {
+  int rc = SQLITE_OK;
+  bool ourTable = false;
+  std::string foreign;  // why it is not ours: "it holds the table bookmarks"
+};
+
+Contents contentsOf(sqlite3* db) {
+  Contents c;
+  sqlite3_stmt* st = nullptr;
+  c.rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &st, nullptr);
+  while (c.rc == SQLITE_OK && c.foreign.empty()) {
+    const int step = sqlite3_step(st);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      c.rc = step;
+      break;
+    }
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    const unsigned char* n = sqlite3_column_text(st, 1);
+    const std::string type = t ? reinterpret_cast<const char*>(t) : "";
+    const std::string name = n ? reinterpret_cast<const char*>(n) : "";
+    const bool ourTable = type == "table" && name == "preferences";
+    const bool ourIndex = type == "index" && name.rfind("sqlite_autoindex_preferences_", 0) == 0;
+    const bool sqliteOwn = type == "table" && name.rfind("sqlite_", 0) == 0;
+    c.ourTable = c.ourTable || ourTable;
+    if (!ourTable && !ourIndex && !sqliteOwn) c.foreign = "it holds the " + type + " " + name;
+  }
+  sqlite3_finalize(st);
+  return c;
+}
+
+// Opens the file and checks that it is a sound store of ours. Nothing is
+// written to a file that is not.
 Opened openStore(const std::string& path, int busyMs) {
   Opened r;
   sqlite3* db = nullptr;
@@ -68,6 +107,17 @@ Opened openStore(const std::string& path, int busyMs) {
     sqlite3_finalize(st);
     return fail(primary(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc), why);
   }
+  Contents contents = contentsOf(db);
+  if (contents.rc != SQLITE_OK) return fail(primary(contents.rc), sqlite3_errmsg(db));
+  if (!contents.foreign.empty()) return fail(kNotOurs, contents.foreign);
+  if (contents.ourTable) {  // it must have the columns we read
+    rc = sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) {
+      int code = primary(rc);
+      return fail(code == SQLITE_ERROR ? kNotOurs : code, sqlite3_errmsg(db));
+    }
+  }
   for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                           "CREATE TABLE IF NOT EXISTS preferences ("
                           " key TEXT PRIMARY KEY NOT NULL,"
@@ -76,13 +126,6 @@ Opened openStore(const std::string& path, int busyMs) {
                           " text TEXT NOT NULL DEFAULT '')"}) {
     rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(primary(rc), sqlite3_errmsg(db));
-  }
-  // The table must have the columns we read; anything else is not ours.
-  rc = sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-  sqlite3_finalize(st);
-  if (rc != SQLITE_OK) {
-    int code = primary(rc);
-    return fail(code == SQLITE_ERROR ? kNotOurs : code, sqlite3_errmsg(db));
   }
   sqlite3_busy_timeout(db, 0);
   r.db = db;
@@ -109,6 +152,10 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
+std::string lockPathOf(const std::string& path) {
+  return (fs::path(folderOf(path)) / PreferenceStore::kLockName).string();
+}
+
 bool folderIsFile(const std::string& path) {
   std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
@@ -130,22 +177,24 @@ bool readOnly(int code, const std::string& path) {
 
 }  // namespace
 
-const char* storeProblemMessage(StoreProblem problem) {
+const char* storeProblemTextId(StoreProblem problem) {
   switch (problem) {
     case StoreProblem::MovedAside:
-      return "Your saved progress was damaged. It has been set aside and the game starts afresh.";
+      return "store.movedAside";
     case StoreProblem::DamagedKept:
-      return "Your saved progress is damaged and could not be set aside. Progress is not saved.";
+      return "store.damagedKept";
     case StoreProblem::NotOurs:
-      return "The save file belongs to something else. Progress is not saved.";
+      return "store.notOurs";
+    case StoreProblem::FolderHeld:
+      return "store.folderHeld";
     case StoreProblem::FolderIsFile:
-      return "The save folder is a file. Progress cannot be saved; the game keeps trying.";
+      return "store.folderIsFile";
     case StoreProblem::ReadOnly:
-      return "The save folder is read-only. Progress cannot be saved; the game keeps trying.";
+      return "store.readOnly";
     case StoreProblem::Unavailable:
-      return "Progress cannot be saved right now; the game keeps trying.";
+      return "store.unavailable";
     case StoreProblem::SavedAgain:
-      return "Progress is saved again.";
+      return "store.savedAgain";
   }
   return "";
 }
@@ -245,6 +294,34 @@ void PreferenceStore::openedFailed(int code, const std::string& why) {
            "preference store " + path_ + " cannot be opened now (" + why + ")" + how);
 }
 
+// The data folder's lock, held from here until the store closes. False when
+// it cannot be had, which is said: another game holds it (nothing is saved
+// this run), or the folder cannot be written now (tried again at a save).
+bool PreferenceStore::takeFolder() {
+  if (lockFd_ >= 0) return true;
+  const std::string lock = lockPathOf(path_);
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    openedFailed(
+        error == EROFS || error == EACCES || error == EPERM ? SQLITE_READONLY : SQLITE_CANTOPEN,
+        lock + ": " + std::strerror(error));
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    saves_ = false;
+    heldElsewhere_ = true;
+    report(StoreProblem::FolderHeld,
+           "preference store " + path_ + " is in use: another game holds its data folder " +
+               folderOf(path_) + " (lock " + lock + "); settings will not be saved this run");
+    return false;
+  }
+  // Any other failure is a file system without such locks: ours all the same.
+  lockFd_ = fd;
+  return true;
+}
+
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, Log* log) {
   auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
   store->path_ = path;
@@ -252,6 +329,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
   std::error_code ec;
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
+  if (!store->takeFolder()) {
+    // Read what can be read and leave the file to its owner.
+    if (fs::exists(path, ec)) store->readOnlyLoad();
+    return store;
+  }
 
   Opened r = openStore(path, kOpenBusyMs);
   if (damagedCode(r.code) && fs::exists(path, ec)) {
@@ -305,6 +387,7 @@ bool PreferenceStore::setAside(const std::string& why) {
 }
 
 bool PreferenceStore::reconnect() {
+  if (!takeFolder()) return false;
   Opened r = openStore(path_, 0);  // in a frame: no waiting
   if (damagedCode(r.code)) {
     if (!setAside(r.why)) return false;
@@ -330,6 +413,7 @@ PreferenceStore::~PreferenceStore() {
   flush();
   sayRepeats();
   if (db_) sqlite3_close(asDb(db_));
+  if (lockFd_ >= 0) ::close(lockFd_);  // the folder is free again
 }
 
 int PreferenceStore::readInt(std::string_view key) const {
@@ -413,7 +497,6 @@ void PreferenceStore::flush() {
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     pending_.clear();
-    ++commits_;
     if (failing_) {
       failing_ = false;
       retryWait_ = 0;

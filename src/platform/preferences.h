@@ -12,6 +12,14 @@
 // read-only folder, a data folder that is a file) leaves the file alone: the
 // game goes on with what could be read, the writes stay in memory, and the
 // next commit tries again. A commit never waits for a lock.
+//
+// A file holding tables that are not ours alone (another program's database)
+// is left exactly as it is and nothing is saved; an empty or missing file is
+// made ours. One game at a time owns a data folder: the store holds an
+// advisory lock on preferences.lock beside its file for as long as it is
+// open, and a second store on the same folder reads what it can and saves
+// nothing. The system drops the lock with the process however it ends, so a
+// lock file left by a killed game never keeps the next one out.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +34,12 @@ namespace cl {
 class Log;
 
 // What went wrong with the store, as the player is told (see
-// storeProblemMessage) and the terminal says (StoreNotice::line).
+// storeProblemTextId) and the terminal says (StoreNotice::line).
 enum class StoreProblem : uint8_t {
   MovedAside,    // damaged: moved aside, the game starts with empty settings
   DamagedKept,   // damaged and could not be moved aside: nothing is saved
   NotOurs,       // a database of something else: left alone, nothing is saved
+  FolderHeld,    // another game holds the data folder: nothing is saved
   FolderIsFile,  // the data folder is a file: tried again at every save
   ReadOnly,      // the folder or the file cannot be written: tried again
   Unavailable,   // locked by another process, a full disk, an I/O error: tried again
@@ -42,8 +51,8 @@ struct StoreNotice {
   std::string line;  // one line naming the file, as written to the log
 };
 
-// The player's text for a problem (every such text of the store is here).
-const char* storeProblemMessage(StoreProblem problem);
+// The string table's id of the player's text for a problem ("store.*").
+const char* storeProblemTextId(StoreProblem problem);
 
 class PreferenceStore {
  public:
@@ -60,6 +69,8 @@ class PreferenceStore {
   // else $XDG_DATA_HOME/commuter-line, else ~/.local/share/commuter-line.
   static std::string dataDirectory(const std::string& option = {});
   static constexpr const char* kFileName = "preferences.sqlite3";
+  // The lock file beside the store that says which game holds the folder.
+  static constexpr const char* kLockName = "preferences.lock";
   // Commits between two tries while the file cannot be written.
   static constexpr int kRetryEvery = 30;
 
@@ -77,14 +88,10 @@ class PreferenceStore {
   void commitPending();
   bool hasPending() const { return !pending_.empty(); }
   const std::string& path() const { return path_; }
-  // Whether a key holds a value of either kind (for tests and tools only).
-  bool contains(std::string_view key) const { return values_.find(key) != values_.end(); }
-  // Number of transactions committed to the file (for tests).
-  int commits() const { return commits_; }
   // Every problem said so far, in order (front ends show the new ones).
   const std::vector<StoreNotice>& notices() const { return notices_; }
-  // Whether the last try to save failed (the writes wait in memory).
-  bool failing() const { return failing_; }
+  // Whether another game holds the data folder: nothing is saved this run.
+  bool heldElsewhere() const { return heldElsewhere_; }
 
  private:
   struct Value {
@@ -96,6 +103,7 @@ class PreferenceStore {
   PreferenceStore() = default;
   void markPending(std::string_view key);
   void load(void* db, bool keepPending);
+  bool takeFolder();
   bool reconnect();
   void readOnlyLoad();
   bool setAside(const std::string& why);
@@ -108,8 +116,9 @@ class PreferenceStore {
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, bool, std::less<>> pending_;
   Log* log_ = nullptr;
-  int commits_ = 0;
-  bool saves_ = true;     // false: the file is not ours to write (damaged, foreign)
+  int lockFd_ = -1;    // the data folder's lock while this store holds it
+  bool saves_ = true;  // false: the file is not ours to write (damaged, foreign, held)
+  bool heldElsewhere_ = false;
   bool failing_ = false;  // the last try failed
   int retryWait_ = 0;
   std::vector<StoreNotice> notices_;

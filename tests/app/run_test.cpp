@@ -13,6 +13,7 @@
 #include "app/runner.h"
 #include "content/actor_kind.h"
 #include "platform/preferences.h"
+#include "platform/store_file.h"
 
 namespace cl::app {
 namespace {
@@ -122,6 +123,52 @@ TEST_F(Run, LeavingAtTheWrongJunctionFails) {
   EXPECT_EQ(run({"--replay", path("wrong.txt")}), 1);
   auto store = PreferenceStore::open(path("data") + "/" + PreferenceStore::kFileName, nullptr);
   EXPECT_EQ(store->readInt("UnlockedLevel2"), 0);
+}
+
+// Two games on one data folder: the second, headless, says so in one line
+// and stops before it plays; the first's progress stays as it is.
+TEST_F(Run, ASecondHeadlessRunOnAHeldDataFolderStopsWithOneLine) {
+  const std::string data = path("data"), file = data + "/" + PreferenceStore::kFileName;
+  auto holder = PreferenceStore::open(file, nullptr);
+  holder->writeInt("HighScoreDB", 900);
+  holder->flush();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int rc = run({"--autopilot"});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(rc, 2);
+  EXPECT_EQ(err, "commuter-line: data folder " + data + " is in use by another game (it holds " +
+                     data + "/preferences.lock); close that game or give another --data-dir\n");
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 900);
+  holder.reset();
+  EXPECT_EQ(run({"--autopilot"}), 0);
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 1200);
+}
+
+// In the window the second game plays on: the player is told, and nothing it
+// does reaches the file.
+TEST_F(Run, AGameInTheWindowOnAHeldDataFolderPlaysWithoutSaving) {
+  const std::string file = path("data") + "/" + PreferenceStore::kFileName;
+  auto holder = PreferenceStore::open(file, nullptr);
+  holder->writeInt("HighScoreDB", 900);
+  holder->flush();
+  Options o = options({"--autopilot"});
+  o.headless = false;
+  Session session;
+  std::string error;
+  ASSERT_TRUE(session.init(o, error)) << error;
+  Engine& engine = session.engine();
+  ASSERT_EQ(engine.prefs().notices().size(), 1u);
+  EXPECT_EQ(engine.prefs().notices()[0].problem, StoreProblem::FolderHeld);
+  engine.scenes().setWaitForBackgroundLoads(true);
+  const double start = engine.clock().realTime;
+  while (session.step(start)) {
+  }
+  EXPECT_EQ(session.exitCode(), 0);
+  EXPECT_EQ(engine.prefs().readInt("HighScoreDB"), 1200);  // played on from what was saved
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 900);
+  EXPECT_EQ(storedValues(file).count("UnlockedLevel2"), 0u);
 }
 
 TEST_F(Run, PauseHoldsTheTrain) {

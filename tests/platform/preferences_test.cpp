@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/strings.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/store_file.h"
 
 namespace cl {
 namespace {
@@ -32,6 +34,15 @@ struct StoreFixture : ::testing::Test {
     file = (dir / "sub" / PreferenceStore::kFileName).string();
   }
   void TearDown() override { fs::remove_all(dir); }
+  static std::string bytesOf(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  std::vector<StoreProblem> problems(const PreferenceStore& s) const {
+    std::vector<StoreProblem> out;
+    for (auto& n : s.notices()) out.push_back(n.problem);
+    return out;
+  }
 };
 
 TEST_F(StoreFixture, AbsentKeysReadZeroAndEmpty) {
@@ -48,14 +59,15 @@ TEST_F(StoreFixture, AbsentKeysReadZeroAndEmpty) {
 TEST_F(StoreFixture, FlushedWritesSurviveAReopenAndKeysAreCaseSensitive) {
   {
     auto store = PreferenceStore::open(file, &log);
+    StoreCommits commits(file);
     store->writeInt("UnlockedLevel2", 1);
     store->writeInt("HighScoreDB", 300);
     store->writeString("Sound Status", "False");
     store->writeString("key'; DROP TABLE preferences; --", "x\"y");
     store->flush();
-    EXPECT_EQ(store->commits(), 1);
+    EXPECT_TRUE(commits.committedSinceLastLook());
     store->flush();  // nothing new: no transaction
-    EXPECT_EQ(store->commits(), 1);
+    EXPECT_FALSE(commits.committedSinceLastLook());
   }
   auto again = PreferenceStore::open(file, &log);
   EXPECT_EQ(again->readInt("UnlockedLevel2"), 1);
@@ -115,7 +127,7 @@ TEST_F(StoreFixture, ACorruptFileIsMovedAsideAndKept) {
   EXPECT_EQ(store->readInt("HighScoreDB"), 0);
   store->writeInt("HighScoreDB", 300);
   store->flush();
-  EXPECT_EQ(PreferenceStore::open(file, &log)->readInt("HighScoreDB"), 300);
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 300);
 }
 
 // A file system that fails on demand: every write returns `writeFailure`
@@ -215,11 +227,6 @@ struct StoreTrouble : StoreFixture {
     StoreFixture::TearDown();
   }
   bool movedAside() const { return fs::exists(file + ".corrupt-1"); }
-  std::vector<StoreProblem> problems(const PreferenceStore& s) const {
-    std::vector<StoreProblem> out;
-    for (auto& n : s.notices()) out.push_back(n.problem);
-    return out;
-  }
   size_t linesWith(std::string_view part) const {
     size_t n = 0;
     for (auto& l : log.lines()) n += l.text.find(part) != std::string::npos;
@@ -238,7 +245,6 @@ TEST_F(StoreTrouble, ALockHeldByAnotherProcessKeepsTheWritesAndNothingIsMovedAsi
   // A frame's commit does not wait for the lock: it fails at once, says so
   // once and keeps the write.
   for (int frame = 0; frame < 3 * PreferenceStore::kRetryEvery; ++frame) store->commitPending();
-  EXPECT_TRUE(store->failing());
   EXPECT_TRUE(store->hasPending());
   EXPECT_EQ(store->readInt("UnlockedLevel2"), 1);
   EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::Unavailable});
@@ -246,7 +252,7 @@ TEST_F(StoreTrouble, ALockHeldByAnotherProcessKeepsTheWritesAndNothingIsMovedAsi
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   for (int frame = 0; frame <= PreferenceStore::kRetryEvery; ++frame) store->commitPending();
-  EXPECT_FALSE(store->failing());
+  EXPECT_FALSE(store->hasPending());
   EXPECT_EQ(problems(*store),
             (std::vector<StoreProblem>{StoreProblem::Unavailable, StoreProblem::SavedAgain}));
   EXPECT_EQ(linesWith("(repeated 2 times)"), 1u);
@@ -347,22 +353,98 @@ TEST_F(StoreTrouble, ADataFolderThatIsAFileIsSaidAndTriedAgain) {
   EXPECT_EQ(PreferenceStore::open(file, &log)->readInt("HighScoreDB"), 300);
 }
 
-TEST_F(StoreTrouble, ADatabaseOfSomethingElseIsLeftAlone) {
-  fs::create_directories(dir / "sub");
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  sqlite3_exec(other, "CREATE TABLE preferences(name TEXT); INSERT INTO preferences VALUES('x')",
-               nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+// Files in the store's place that are not a store of ours. A database with
+// tables of its own is left exactly as it is, whether it also holds a table
+// named like ours or not, and nothing is saved; bytes that are no database
+// at all are taken for a damaged store of ours and moved aside whole.
+struct ForeignFile {
+  const char* name;
+  const char* sql;  // run on a new database; null: `bytes` are the file
+  const char* bytes;
+  StoreProblem problem;
+  const char* said;  // part of the log line
+};
+
+void PrintTo(const ForeignFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ForeignFile kForeignFiles[] = {
+    {"BookmarksOnly",
+     "CREATE TABLE bookmarks(url TEXT, title TEXT);"
+     "INSERT INTO bookmarks VALUES('https://example.org', 'Example')",
+     nullptr, StoreProblem::NotOurs, "it holds the table bookmarks"},
+    {"BookmarksAndPreferences",
+     "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+     " number INTEGER NOT NULL DEFAULT 0, text TEXT NOT NULL DEFAULT '');"
+     "INSERT INTO preferences VALUES('HighScoreDB', 0, 300, '');"
+     "CREATE TABLE bookmarks(url TEXT); INSERT INTO bookmarks VALUES('https://example.org')",
+     nullptr, StoreProblem::NotOurs, "it holds the table bookmarks"},
+    {"BookmarksInWalMode",
+     "PRAGMA journal_mode=WAL; CREATE TABLE bookmarks(url TEXT);"
+     "INSERT INTO bookmarks VALUES('https://example.org')",
+     nullptr, StoreProblem::NotOurs, "it holds the table bookmarks"},
+    {"PreferencesOfAnotherShape",
+     "CREATE TABLE preferences(name TEXT); INSERT INTO preferences VALUES('x')", nullptr,
+     StoreProblem::NotOurs, "no such column"},
+    {"APreferencesView", "CREATE VIEW preferences AS SELECT 1 AS key", nullptr,
+     StoreProblem::NotOurs, "it holds the view preferences"},
+    {"NotSQLite", nullptr, "bookmarks.html: <a href=\"https://example.org\">Example</a>\n",
+     StoreProblem::MovedAside, "moved aside to"},
+};
+
+struct StoreForeignFile : StoreFixture, ::testing::WithParamInterface<ForeignFile> {};
+
+TEST_P(StoreForeignFile, IsLeftByteForByteAndSaid) {
+  const ForeignFile& c = GetParam();
+  fs::create_directories(fs::path(file).parent_path());
+  if (c.sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  } else {
+    std::ofstream(file, std::ios::binary) << c.bytes;
+  }
+  const std::string before = bytesOf(file);
   auto store = PreferenceStore::open(file, &log);
-  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::NotOurs});
-  store->writeInt("HighScoreDB", 300);
+  EXPECT_EQ(problems(*store), std::vector<StoreProblem>{c.problem});
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find(file), std::string::npos) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find(c.said), std::string::npos) << log.lines()[0].text;
+  store->writeInt("HighScoreDB", 600);
+  store->flush();
   store.reset();
-  EXPECT_FALSE(movedAside());
-  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(other, "SELECT name FROM preferences", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(other);
+  const bool foreign = c.problem == StoreProblem::NotOurs;
+  // Where the bytes are now: in place, or moved aside whole.
+  EXPECT_EQ(bytesOf(foreign ? file : file + ".corrupt-1"), before);
+  for (const char* side : {"-wal", "-shm", "-journal"})
+    EXPECT_FALSE(fs::exists(file + side)) << side;
+  // A store of ours made afresh keeps what this run wrote.
+  if (!foreign) {
+    EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 600);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreForeignFile, ::testing::ValuesIn(kForeignFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the game has written before opens again, and an empty file or none
+// at all is a new store.
+TEST_F(StoreFixture, AStoreOfOursAnEmptyFileAndNoFileAllOpen) {
+  {
+    auto store = PreferenceStore::open(file, &log);
+    store->writeInt("HighScoreDB", 300);
+  }
+  EXPECT_EQ(PreferenceStore::open(file, &log)->readInt("HighScoreDB"), 300);
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary).flush();  // zero bytes
+  {
+    auto store = PreferenceStore::open(file, &log);
+    store->writeInt("HighScoreDB", 600);
+  }
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 600);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(StoreTrouble, ADamagedPageIsMovedAside) {
@@ -382,11 +464,84 @@ TEST_F(StoreTrouble, ADamagedPageIsMovedAside) {
   EXPECT_EQ(problems(*store), std::vector<StoreProblem>{StoreProblem::MovedAside});
 }
 
-TEST_F(StoreTrouble, EveryProblemHasAPlayersText) {
-  for (StoreProblem p : {StoreProblem::MovedAside, StoreProblem::DamagedKept, StoreProblem::NotOurs,
-                         StoreProblem::FolderIsFile, StoreProblem::ReadOnly,
-                         StoreProblem::Unavailable, StoreProblem::SavedAgain})
-    EXPECT_GT(std::string(storeProblemMessage(p)).size(), 10u);
+TEST_F(StoreTrouble, EveryProblemHasAPlayersTextInBothLanguages) {
+  for (StoreProblem p :
+       {StoreProblem::MovedAside, StoreProblem::DamagedKept, StoreProblem::NotOurs,
+        StoreProblem::FolderHeld, StoreProblem::FolderIsFile, StoreProblem::ReadOnly,
+        StoreProblem::Unavailable, StoreProblem::SavedAgain}) {
+    const std::string id = storeProblemTextId(p);
+    EXPECT_TRUE(strings().contains(id)) << id;
+    for (Language language : {Language::English, Language::Chinese})
+      EXPECT_GT(strings().text(id, language).size(), id.size()) << id;
+  }
+}
+
+// One game a data folder: a second store on it reads what is there, saves
+// nothing and says so; once the first has closed, the folder is free again.
+TEST_F(StoreFixture, ASecondStoreOnAHeldFolderSavesNothingUntilTheFirstHasClosed) {
+  auto first = PreferenceStore::open(file, &log);
+  first->writeInt("HighScoreDB", 300);
+  first->flush();
+  {
+    Log secondLog;
+    auto second = PreferenceStore::open(file, &secondLog);
+    EXPECT_TRUE(second->heldElsewhere());
+    EXPECT_EQ(problems(*second), std::vector<StoreProblem>{StoreProblem::FolderHeld});
+    const std::string folder = (dir / "sub").string();
+    ASSERT_EQ(secondLog.lines().size(), 1u);
+    EXPECT_EQ(secondLog.lines()[0].text,
+              "preference store " + file + " is in use: another game holds its data folder " +
+                  folder + " (lock " + folder + "/preferences.lock); settings will not be saved " +
+                  "this run");
+    EXPECT_EQ(second->readInt("HighScoreDB"), 300);  // what the first had saved
+    second->writeInt("HighScoreDB", 900);
+    second->writeInt("PassDropDB", 12);
+    second->flush();
+  }
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 300);
+  EXPECT_EQ(storedValues(file).count("PassDropDB"), 0u);
+  first.reset();
+  auto third = PreferenceStore::open(file, &log);
+  EXPECT_FALSE(third->heldElsewhere());
+  third->writeInt("HighScoreDB", 600);
+  third->flush();
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 600);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+// A game killed while it holds the folder leaves its lock file behind; the
+// lock itself goes with the process, so the next game has the folder.
+TEST_F(StoreFixture, AFolderHeldByAKilledGameIsFreeAgain) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = PreferenceStore::open(file, nullptr);
+    store->writeInt("HighScoreDB", 300);
+    store->flush();
+    char c = 'k';
+    if (write(ready[1], &c, 1) != 1) _exit(3);
+    pause();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(PreferenceStore::open(file, &log)->heldElsewhere());
+  kill(child, SIGKILL);
+  int status;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(fs::exists(dir / "sub" / PreferenceStore::kLockName));
+  log.clear();
+  auto store = PreferenceStore::open(file, &log);
+  EXPECT_FALSE(store->heldElsewhere());
+  EXPECT_EQ(store->readInt("HighScoreDB"), 300);
+  store->writeInt("HighScoreDB", 600);
+  store->flush();
+  EXPECT_EQ(storedValues(file)["HighScoreDB"].number, 600);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(StoreFixture, WhatTheStoreSaidAtStartUpReachesTheTerminalWhenEchoIsOn) {

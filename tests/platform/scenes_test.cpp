@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/store_file.h"
 
 namespace cl {
 namespace {
@@ -79,14 +80,15 @@ TEST(Engine, WritesOfAFrameAreCommittedAtItsEnd) {
   options.preferencesPath = (dir / PreferenceStore::kFileName).string();
   {
     Engine engine(options);
+    StoreCommits commits(options.preferencesPath);
     auto scene = std::make_unique<Scene>(engine);
     scene->create("S").add<Scorer>();
     engine.scenes().setCurrent(std::move(scene), 2);
     engine.frame();
-    EXPECT_EQ(engine.prefs().commits(), 1);
+    EXPECT_TRUE(commits.committedSinceLastLook());
+    EXPECT_EQ(storedValues(options.preferencesPath)["HighScoreDB"].number, 300);
     engine.frame();
-    EXPECT_EQ(engine.prefs().commits(), 1);  // nothing written: nothing committed
-    EXPECT_EQ(PreferenceStore::open(options.preferencesPath, nullptr)->readInt("HighScoreDB"), 300);
+    EXPECT_FALSE(commits.committedSinceLastLook());  // nothing written: nothing committed
   }
   std::filesystem::remove_all(dir);
 }

@@ -14,6 +14,7 @@
 #include "level/game_master.h"
 #include "menu/preference_keys.h"
 #include "platform/advertising.h"
+#include "platform/store_file.h"
 #include "train/ai_race_train.h"
 #include "train/race_train_col.h"
 #include "train/train_collision_script.h"
@@ -80,10 +81,13 @@ RaceRun driveRace(int level, const fs::path& dataDir) {
     if (gm) out.playerWinCounter = gm->PlayerWinCounter;
   }
   out.exitCode = session.exitCode();
+  engine.prefs().flush();
+  const auto stored = storedValues(engine.prefs().path());
   for (const char* key :
        {prefkeys::unlockedLevel(17), prefkeys::unlockedLevel(18), prefkeys::unlockedLevel(19),
         prefkeys::unlockedLevel(20), prefkeys::AchivementUnlocked.name})
-    if (engine.prefs().contains(key)) out.keys.push_back({key, engine.prefs().readInt(key)});
+    if (auto it = stored.find(key); it != stored.end())
+      out.keys.push_back({key, it->second.number});
   return out;
 }
 

@@ -5,13 +5,16 @@
 #include <cfloat>
 #include <vector>
 
+#include "common/strings.h"
+
 namespace cl::desktop {
 
 void StoreToast::poll(const PreferenceStore& prefs, double now) {
   const std::vector<StoreNotice>& notices = prefs.notices();
   if (notices.size() <= seen_) return;
   seen_ = notices.size();
-  text_ = storeProblemMessage(notices.back().problem);
+  const std::string id = storeProblemTextId(notices.back().problem);
+  text_ = strings().text(id, storedLanguage(prefs));
   until_ = now + kSeconds;
 }
 
