@@ -28,6 +28,7 @@ set(CL_SOURCES
   src/cameras/smooth_follow.cpp
   # src/common/
   src/common/click_sound.cpp
+  src/common/crash_effects.cpp
   src/common/hud_format.cpp
   src/common/level_catalogue.cpp
   src/common/motion.cpp
@@ -159,7 +160,6 @@ set(CL_SOURCES
   # src/train/
   src/train/ai_race_train.cpp
   src/train/ai_train_collision.cpp
-  src/train/crash_effects.cpp
   src/train/race_rank_show.cpp
   src/train/race_train_col.cpp
   src/train/speed_limit_ui_false.cpp

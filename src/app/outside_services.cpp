@@ -1,7 +1,7 @@
 #include "app/outside_services.h"
 
+#include "common/preference_keys.h"
 #include "content/level_file.h"
-#include "menu/preference_keys.h"
 #include "platform/advertising_house.h"
 #include "platform/advertising_wrapper.h"
 #include "platform/analytics.h"
