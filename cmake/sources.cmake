@@ -27,22 +27,23 @@ set(CL_SOURCES
   src/cameras/plain_follow_camera.cpp
   src/cameras/smooth_follow.cpp
   # src/common/
+  src/common/assets_directory.cpp
   src/common/click_sound.cpp
+  src/common/crash_effects.cpp
+  src/common/field_table.cpp
   src/common/hud_format.cpp
   src/common/level_catalogue.cpp
   src/common/motion.cpp
+  src/common/section_reader.cpp
   src/common/strings.cpp
   # src/content/
   src/content/actor_kinds.cpp
   src/content/build_kit.cpp
   src/content/camera_rig.cpp
   src/content/controller_wiring.cpp
-  src/content/error_text.cpp
-  src/content/field_table.cpp
   src/content/hud_canvas.cpp
   src/content/level_builder.cpp
   src/content/level_checker.cpp
-  src/content/level_file.cpp
   src/content/level_format_writer.cpp
   src/content/level_sections.cpp
   src/content/menu_builder.cpp
@@ -121,10 +122,13 @@ set(CL_SOURCES
   src/platform/analytics.cpp
   src/platform/animation.cpp
   src/platform/audio.cpp
+  src/platform/data_file.cpp
   src/platform/device.cpp
+  src/platform/error_text.cpp
   src/platform/engine.cpp
   src/platform/handle.cpp
   src/platform/input.cpp
+  src/platform/json_keys.cpp
   src/platform/log.cpp
   src/platform/math.cpp
   src/platform/navigation.cpp
@@ -159,7 +163,6 @@ set(CL_SOURCES
   # src/train/
   src/train/ai_race_train.cpp
   src/train/ai_train_collision.cpp
-  src/train/crash_effects.cpp
   src/train/race_rank_show.cpp
   src/train/race_train_col.cpp
   src/train/speed_limit_ui_false.cpp

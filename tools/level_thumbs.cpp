@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/desktop/png.h"
+#include "common/assets_directory.h"
 #include "common/level_catalogue.h"
 #include "content/level_file.h"
 #include "content/menu_thumbnail.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root(argv[1]);
-  const fs::path levels = fs::path(cl::content::assetsDirectory()) / "levels";
+  const fs::path levels = fs::path(cl::assetsDirectory()) / "levels";
   std::error_code ec;
   fs::create_directories(root / "assets" / "menu" / "thumbs", ec);
   int written = 0;

@@ -1,6 +1,6 @@
 #include "ads/remote_config_hook.h"
 
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/engine.h"
 #include "platform/remote_config.h"
 

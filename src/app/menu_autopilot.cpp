@@ -1,9 +1,9 @@
 #include "app/menu_autopilot.h"
 
+#include "common/preference_keys.h"
 #include "common/scene_table.h"
 #include "menu/menu_paths.h"
 #include "menu/menu_script.h"
-#include "menu/preference_keys.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 

@@ -1,7 +1,7 @@
 #include "app/outside_services.h"
 
-#include "content/level_file.h"
-#include "menu/preference_keys.h"
+#include "common/assets_directory.h"
+#include "common/preference_keys.h"
 #include "platform/advertising_house.h"
 #include "platform/advertising_wrapper.h"
 #include "platform/analytics.h"
@@ -11,7 +11,7 @@ namespace cl::app {
 
 bool installOutsideServices(Engine& engine, const Options& o, std::string& error) {
   AdConfig config;
-  if (!loadAdConfig(content::assetsDirectory() + "/ads.json", config, error)) return false;
+  if (!loadAdConfig(assetsDirectory() + "/ads.json", config, error)) return false;
   if (o.noAds) config.advertising = false;
   if (!config.advertising) engine.log().info("advertising is off");
 

@@ -1,6 +1,6 @@
 #include "common/click_sound.h"
 
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/audio.h"
 #include "platform/preferences.h"
 

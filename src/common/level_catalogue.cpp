@@ -1,6 +1,6 @@
 #include "common/level_catalogue.h"
 
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 
 namespace cl {
 

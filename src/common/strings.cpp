@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
-#include "content/error_text.h"
-#include "content/level_file.h"
-#include "menu/preference_keys.h"
+#include "common/assets_directory.h"
+#include "common/preference_keys.h"
+#include "platform/data_file.h"
 #include "platform/engine.h"
+#include "platform/error_text.h"
 #include "platform/preferences.h"
 #include "platform/widgets.h"
 
@@ -90,8 +89,7 @@ bool parseTexts(std::string_view text, const std::string& file, Texts& out, std:
     return false;
   }
   if (!root.is_object()) {
-    error = file + ": expected an object of text ids and their texts, got " +
-            content::describeValue(root);
+    error = file + ": expected an object of text ids and their texts, got " + describeValue(root);
     return false;
   }
   if (!twice.empty()) {
@@ -109,25 +107,12 @@ bool parseTexts(std::string_view text, const std::string& file, Texts& out, std:
     }
     if (!it.value().is_string() || it.value().get_ref<const std::string&>().empty()) {
       error = placeOfKey(text, file, id) + ": \"" + id + "\": expected a text, got " +
-              (it.value().is_string() ? std::string("an empty text")
-                                      : content::describeValue(it.value()));
+              (it.value().is_string() ? std::string("an empty text") : describeValue(it.value()));
       return false;
     }
     texts.emplace(id, it.value().get<std::string>());
   }
   out = std::move(texts);
-  return true;
-}
-
-bool readFile(const std::string& file, std::string& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
   return true;
 }
 
@@ -149,7 +134,9 @@ bool StringTable::loadDirectory(const std::string& directory, std::string& error
   std::string en = (fs::path(directory) / "en.json").string();
   std::string zh = (fs::path(directory) / "zh.json").string();
   std::string enText, zhText;
-  if (!readFile(en, enText, error) || !readFile(zh, zhText, error)) return false;
+  if (!readDataFile(en, "a language file", enText, error) ||
+      !readDataFile(zh, "a language file", zhText, error))
+    return false;
   return loadTexts(enText, en, zhText, zh, error);
 }
 
@@ -194,7 +181,7 @@ const std::string& StringTable::text(const std::string& id, Language language) c
 }
 
 std::string languageDirectory() {
-  return (std::filesystem::path(content::assetsDirectory()) / "lang").string();
+  return (std::filesystem::path(assetsDirectory()) / "lang").string();
 }
 
 namespace {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "content/field_table.h"
+#include "common/field_table.h"
+#include "content/level_bounds.h"
 
 namespace cl::content {
 
@@ -20,13 +21,10 @@ struct ActorContext;
 // scenery after the ground, or as passengers once their groups exist.
 enum class ActorStage { Line, Cameras, Scenery, Passengers };
 
-struct ActorKind {
-  std::string name;  // the "kind" of the file
-  std::string description;
+// The reader knows a kind by its name, count and table; the builder by its
+// stage and builder function.
+struct ActorKind : ItemKind {
   ActorStage stage = ActorStage::Line;
-  int maxCount = kMaxActors;  // at most this many of the kind in a level
-  Section fields;             // without "kind"
-  std::shared_ptr<void> (*make)() = nullptr;
   void (*build)(ActorContext& context, const void* data) = nullptr;
 };
 
@@ -45,6 +43,8 @@ const std::vector<ActorKind>& actorKinds();
 const ActorKind* findActorKind(const std::string& name);
 // The kinds' names in registry order, joined with ", " (for error lines).
 std::string actorKindNames();
+// The registry as the reader of an Actors field takes it.
+const ItemKinds& actorItemKinds();
 
 // Registers a kind whose data is a `T` and whose builder takes one.
 template <class T, void (*Build)(ActorContext&, const T&)>

@@ -38,4 +38,16 @@ std::string actorKindNames() {
   return names;
 }
 
+const ItemKinds& actorItemKinds() {
+  static const ItemKinds kinds{
+      [](const std::string& name) -> const ItemKind* { return findActorKind(name); },
+      actorKindNames,
+      [](void* list, const ItemKind& kind, std::shared_ptr<void> data) {
+        // Every kind the reader finds is one of the registry's.
+        static_cast<std::vector<ActorDef>*>(list)->push_back(
+            {static_cast<const ActorKind*>(&kind), std::move(data)});
+      }};
+  return kinds;
+}
+
 }  // namespace cl::content

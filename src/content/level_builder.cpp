@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/assets_directory.h"
 #include "content/build_parts.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"

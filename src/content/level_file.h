@@ -100,19 +100,7 @@ bool loadLevelFile(const std::string& file, LevelData& out, std::string& error);
 bool parseLevel(const std::string& text, const std::string& file, LevelData& out,
                 std::string& error);
 
-// The same reader for any file declared by a field table (the menu file,
-// the links file): reads `text` as JSON into `target` by `section`.
-bool parseWithSection(const std::string& text, const std::string& file, const Section& section,
-                      void* target, std::string& error);
-// Reads a data file of at most kMaxFileBytes; `what` names it in errors ("a
-// level file").
-bool readDataFile(const std::string& file, const std::string& what, std::string& text,
-                  std::string& error);
-
-// Where the level files are: $COMMUTER_LINE_ASSETS/levels, the assets folder
-// beside the executable or one level up in share/commuter-line, else the
-// source tree's.
-std::string assetsDirectory();
+// The level file of a level number in the assets folder.
 std::string levelFilePath(int level);
 
 }  // namespace cl::content

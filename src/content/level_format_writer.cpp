@@ -6,7 +6,9 @@
 #include <set>
 
 #include "content/actor_kind.h"
+#include "content/level_bounds.h"
 #include "content/level_file.h"
+#include "platform/data_file.h"
 
 namespace cl::content {
 
@@ -228,9 +230,9 @@ std::string levelFormatMarkdown() {
       "-->\n\n"
       "A level file is one JSON object in `assets/levels/levelNN.json`. Every field is listed "
       "below with its type, default, bounds and whether it is required; a field that is not "
-      "listed is an error, and so is any value outside its bounds. Positions are in scene units "
-      "(x across, y up, z along), distances along a track in scene units from the track's "
-      "start, colours are [r, g, b] from 0 to 1. A file is at most " +
+      "listed or is given twice is an error, and so is any value outside its bounds. Positions are "
+      "in scene units (x across, y up, z along), distances along a track in scene units from the "
+      "track's start, colours are [r, g, b] from 0 to 1. A file is at most " +
       std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB; all tracks together are at most " +
       std::to_string(static_cast<int>(kMaxTotalTrackLength)) +
       " units long. The schema `assets/levels/level.schema.json` says the same for a JSON Schema "

@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace cl::content {
-
+namespace cl {
 struct Section;
+}
+
+namespace cl::content {
 
 // The pieces other data files share: a section's field tables with the
 // tables of every section under it, its JSON Schema with a title, and a

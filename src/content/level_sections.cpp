@@ -1,10 +1,18 @@
-// The top-level sections of a level file, declared as field tables.
+// The top-level sections of a level file, declared as field tables, and the
+// reading of a level file by them.
+#include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "common/assets_directory.h"
 #include "common/level_catalogue.h"
+#include "common/section_reader.h"
 #include "common/tags.h"
-#include "content/error_text.h"
+#include "content/actor_kind.h"
+#include "content/level_bounds.h"
 #include "content/level_file.h"
+#include "platform/data_file.h"
+#include "platform/error_text.h"
 
 namespace cl::content {
 
@@ -202,6 +210,7 @@ Field actorsField() {
   f.max = kMaxActors;
   f.description = "the things placed along the line, each with a \"kind\"";
   f.open = [](void* t) -> void* { return &static_cast<LevelData*>(t)->actors; };
+  f.kinds = &actorItemKinds();
   return f;
 }
 
@@ -249,6 +258,27 @@ const Section& levelFileSection() {
         return checkLevel(*static_cast<const LevelData*>(t));
       }};
   return s;
+}
+
+bool parseLevel(const std::string& text, const std::string& file, LevelData& out,
+                std::string& error) {
+  LevelData d;
+  d.file = file;
+  if (!parseWithSection(text, file, levelFileSection(), &d, error)) return false;
+  out = std::move(d);
+  return true;
+}
+
+bool loadLevelFile(const std::string& file, LevelData& out, std::string& error) {
+  std::string text;
+  if (!readDataFile(file, "a level file", text, error)) return false;
+  return parseLevel(text, file, out, error);
+}
+
+std::string levelFilePath(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.json", level);
+  return (std::filesystem::path(assetsDirectory()) / "levels" / name).string();
 }
 
 }  // namespace cl::content

@@ -4,10 +4,13 @@
 #include <memory>
 #include <set>
 
-#include "content/error_text.h"
-#include "content/field_table.h"
+#include "common/assets_directory.h"
+#include "common/field_table.h"
+#include "common/section_reader.h"
 #include "content/level_file.h"
 #include "menu/menu_handlers.h"
+#include "platform/data_file.h"
+#include "platform/error_text.h"
 
 namespace cl::content {
 

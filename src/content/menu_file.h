@@ -15,9 +15,11 @@
 #include "platform/math.h"
 #include "platform/rendering.h"
 
-namespace cl::content {
-
+namespace cl {
 struct Section;
+}
+
+namespace cl::content {
 
 constexpr int kMenuFormat = 1;
 inline constexpr int kMaxMenuWidgets = 400;

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
-#include "content/field_table.h"
+#include "common/field_table.h"
 #include "content/level_file.h"
 #include "content/level_format_writer.h"
 #include "content/menu_file.h"
+#include "platform/data_file.h"
 
 namespace cl::content {
 
@@ -21,8 +22,8 @@ std::string menuFormatMarkdown() {
          "(\"MenuPanel/Links\"), and the parent must come earlier in the list. The controllers "
          "find their panels, labels and buttons by these names, and a button calls the handler "
          "it names. Every field is listed below with its type, default, bounds and whether it is "
-         "required; a field that is not listed is an error, and so is any value outside its "
-         "bounds. Texts are string-table ids (assets/lang/). A file is at most " +
+         "required; a field that is not listed or is given twice is an error, and so is any value "
+         "outside its bounds. Texts are string-table ids (assets/lang/). A file is at most " +
          std::to_string(kMaxFileBytes / (1024 * 1024)) +
          " MiB. The schema `assets/menu/menu.schema.json` says the same for a JSON Schema "
          "validator; the game's own reader also checks the parents and the names.\n\n"

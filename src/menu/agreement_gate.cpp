@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/preference_keys.h"
 #include "common/scene_helpers.h"
-#include "menu/preference_keys.h"
 #include "platform/advertising.h"
 #include "platform/engine.h"
 

@@ -1,7 +1,7 @@
 #include "menu/language_label.h"
 
+#include "common/preference_keys.h"
 #include "common/scene_helpers.h"
-#include "menu/preference_keys.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 

@@ -1,7 +1,7 @@
 #include "menu/level_loading.h"
 
+#include "common/preference_keys.h"
 #include "common/scene_helpers.h"
-#include "menu/preference_keys.h"
 #include "platform/engine.h"
 
 namespace cl {

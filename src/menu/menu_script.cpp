@@ -2,11 +2,11 @@
 
 #include "common/click_sound.h"
 #include "common/level_catalogue.h"
+#include "common/preference_keys.h"
 #include "common/scene_helpers.h"
 #include "common/scene_table.h"
 #include "common/strings.h"
 #include "menu/outside_links.h"
-#include "menu/preference_keys.h"
 #include "platform/advertising.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

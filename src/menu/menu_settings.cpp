@@ -1,9 +1,9 @@
 // The menu controller's settings: the first-run language, the settings made
 // definite when the menu starts, the sound mirror of every frame and the
 // three buttons of the settings panel with their indicators.
+#include "common/preference_keys.h"
 #include "common/scene_helpers.h"
 #include "menu/menu_script.h"
-#include "menu/preference_keys.h"
 #include "platform/engine.h"
 
 namespace cl {

@@ -2,21 +2,22 @@
 
 #include <filesystem>
 
-#include "content/field_table.h"
-#include "content/level_file.h"
+#include "common/assets_directory.h"
+#include "common/field_table.h"
+#include "common/section_reader.h"
+#include "platform/data_file.h"
 
 namespace cl {
 
 namespace {
 
-const content::Section& linksSection() {
-  static const content::Section s = [] {
-    using content::textField;
-    content::Section sec;
+const Section& linksSection() {
+  static const Section s = [] {
+    Section sec;
     sec.name = "links";
     sec.description = "Where the menu's outside links lead.";
     auto add = [&](const char* name, std::string OutsideLinks::*m, const char* what) {
-      content::Field f = textField(name, m, what);
+      Field f = textField(name, m, what);
       f.max = 1000;
       sec.fields.push_back(f.need());
     };
@@ -39,19 +40,19 @@ const content::Section& linksSection() {
 bool parseOutsideLinks(const std::string& text, const std::string& file, OutsideLinks& out,
                        std::string& error) {
   OutsideLinks links;
-  if (!content::parseWithSection(text, file, linksSection(), &links, error)) return false;
+  if (!parseWithSection(text, file, linksSection(), &links, error)) return false;
   out = std::move(links);
   return true;
 }
 
 bool loadOutsideLinks(const std::string& file, OutsideLinks& out, std::string& error) {
   std::string text;
-  if (!content::readDataFile(file, "a links file", text, error)) return false;
+  if (!readDataFile(file, "a links file", text, error)) return false;
   return parseOutsideLinks(text, file, out, error);
 }
 
 std::string outsideLinksPath() {
-  return (std::filesystem::path(content::assetsDirectory()) / "links.json").string();
+  return (std::filesystem::path(assetsDirectory()) / "links.json").string();
 }
 
 std::string percentEncoded(const std::string& text) {

@@ -1,10 +1,10 @@
 #include "menu/user_consent_manager.h"
 
+#include "common/preference_keys.h"
 #include "common/scene_helpers.h"
 #include "common/scene_table.h"
 #include "common/strings.h"
 #include "menu/outside_links.h"
-#include "menu/preference_keys.h"
 #include "platform/advertising.h"
 #include "platform/engine.h"
 

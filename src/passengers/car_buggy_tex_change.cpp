@@ -1,6 +1,6 @@
 #include "passengers/car_buggy_tex_change.h"
 
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/engine.h"
 
 namespace cl {

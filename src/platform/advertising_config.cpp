@@ -1,8 +1,9 @@
 #include "platform/advertising_config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/data_file.h"
+#include "platform/json_keys.h"
 
 namespace cl {
 
@@ -44,8 +45,11 @@ BannerFormat bannerFormat(BannerUnit unit) {
 
 bool parseAdConfig(const std::string& text, const std::string& file, AdConfig& out,
                    std::string& error) {
-  json j = json::parse(text, nullptr, false);
+  DuplicateKeys keys;
+  json j = json::parse(text, keys.callback(), false);
   if (j.is_discarded() || !j.is_object()) return fail(error, file, "top", "a JSON object");
+  if (!keys.first().empty())
+    return fail(error, file, keys.first(), "each field once, but it appears twice");
   AdConfig c;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
@@ -103,14 +107,9 @@ bool parseAdConfig(const std::string& text, const std::string& file, AdConfig& o
 }
 
 bool loadAdConfig(const std::string& file, AdConfig& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read: expected the advertising configuration";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return parseAdConfig(s.str(), file, out, error);
+  std::string text;
+  if (!readDataFile(file, "an advertising configuration", text, error)) return false;
+  return parseAdConfig(text, file, out, error);
 }
 
 }  // namespace cl

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
+
+#include "platform/data_file.h"
 
 namespace cl {
 
@@ -73,19 +76,18 @@ bool writeNavBake(const std::string& path, const NavBake& bake, std::string& err
 
 NavBakeRead readNavBake(const std::string& path, NavBake& out, std::string& error) {
   out = NavBake{};
+  // No file is a mesh to build afresh; anything else in its place is refused.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return NavBakeRead::Missing;
+  if (!std::filesystem::exists(path, ec)) return NavBakeRead::Missing;
   auto bad = [&](const std::string& what) {
     error = path + ": " + what;
     return NavBakeRead::Malformed;
   };
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return bad("could not be read");
-  if (size > kNavBakeMaxBytes) return bad("larger than a navigation mesh can be");
-  std::vector<unsigned char> data(static_cast<size_t>(size));
-  std::ifstream f(path, std::ios::binary);
-  if (!f.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-    return bad("could not be read");
+  std::string bytes;
+  if (!readDataFile(path, "a navigation mesh", bytes, error, kNavBakeMaxBytes))
+    return NavBakeRead::Malformed;
+  const std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size());
   constexpr size_t kHead = sizeof kMagic + 4 + 8 + 4;
   if (data.size() < kHead || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
     return bad("not a navigation mesh (expected \"CLNAV1\" at the start)");

@@ -1,10 +1,10 @@
 #include "traffic/traffic_car_collision.h"
 
+#include "common/crash_effects.h"
 #include "common/scene_helpers.h"
 #include "common/tags.h"
 #include "platform/physics.h"
 #include "traffic/car_driver.h"
-#include "train/crash_effects.h"
 
 namespace cl {
 

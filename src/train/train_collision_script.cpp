@@ -1,5 +1,6 @@
 #include "train/train_collision_script.h"
 
+#include "common/crash_effects.h"
 #include "common/hud_paths.h"
 #include "common/scene_helpers.h"
 #include "common/tags.h"
@@ -9,7 +10,6 @@
 #include "platform/track.h"
 #include "traffic/ai_car_script.h"
 #include "traffic/deer_run.h"
-#include "train/crash_effects.h"
 #include "train/train_ai_controllerzz.h"
 #include "train/train_collision_script2.h"
 

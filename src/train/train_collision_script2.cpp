@@ -2,13 +2,13 @@
 
 #include <charconv>
 
+#include "common/crash_effects.h"
 #include "common/scene_helpers.h"
 #include "common/tags.h"
 #include "platform/engine.h"
 #include "platform/track.h"
 #include "traffic/ai_car_script.h"
 #include "traffic/deer_run.h"
-#include "train/crash_effects.h"
 #include "train/train_ai_controllerzz.h"
 
 namespace cl {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/advertising_wrapper.h"
 #include "platform/engine.h"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/analytics_sample.h"
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/engine.h"
 
 namespace cl {

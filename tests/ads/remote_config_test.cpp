@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "ads/remote_config_hook.h"
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/engine.h"
 
 namespace cl {

@@ -162,6 +162,8 @@ TEST(AdConfig, ReadsTheShippedFileAndNamesTheFieldOfABadOne) {
       {R"({"remoteConfig": {"timeoutSeconds": 0}})", "f: remoteConfig.timeoutSeconds"},
       {R"({"loadSeconds": -1})", "f: loadSeconds: expected a number"},
       {R"({"adverts": true})", "f: adverts: expected no such field"},
+      {R"({"units": {"banner": "a", "banner": ""}})",
+       "f: units.banner: expected each field once, but it appears twice"},
   };
   for (const Case& k : cases) {
     AdConfig out;

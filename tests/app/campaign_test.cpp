@@ -9,10 +9,10 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "common/level_catalogue.h"
+#include "common/preference_keys.h"
 #include "content/menu_builder.h"
 #include "menu/menu_paths.h"
 #include "menu/menu_script.h"
-#include "menu/preference_keys.h"
 
 namespace cl::app {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include "common/preference_keys.h"
 #include "content/level_builder.h"
 #include "content/level_file.h"
-#include "menu/preference_keys.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 

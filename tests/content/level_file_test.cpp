@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "content/actor_kind.h"
 #include "content/level_builder.h"
@@ -106,6 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"EmptyFile", "", "bad.json:1:1: not valid JSON (the file ends too early)"},
         BadFile{"NumberBeyondDoubles", replaced(kGood, "\"at\": 100}", "\"at\": 1e400}"),
                 "bad.json:6:36: not valid JSON (the number 1e400 is beyond the range of numbers)"},
+        BadFile{"TopFieldTwice", replaced(kGood, "\"level\": 3,", "\"level\": 3, \"level\": 4,"),
+                "bad.json: level: expected each field once, but it appears twice"},
+        BadFile{"StationFieldTwice",
+                replaced(kGood, "\"intermediate\",", "\"intermediate\", \"at\": 300,"),
+                "bad.json: stations[1].at: expected each field once, but it appears twice"},
+        BadFile{"ActorKindTwice",
+                replaced(kGood, "{\"kind\": \"zone\",", "{\"kind\": \"zone\", \"kind\": \"deer\","),
+                "bad.json: actors[0].kind: expected each field once, but it appears twice"},
         BadFile{"OldFormat", replaced(kGood, "\"format\": 2", "\"format\": 1"),
                 "bad.json: format: expected the format number 2, got the number 1"},
         BadFile{"FormatThatWouldWrapToTwo",
@@ -285,37 +292,6 @@ TEST(LevelFile, EveryKindBuildsFromAFile) {
   Object* exit = scene.findAny("ExitCamera0");
   ASSERT_NE(exit, nullptr);
   EXPECT_EQ(exit->position(), (Vec3{10, 5, 380}));
-}
-
-// Files on disk: a folder, a device and an over-long file are refused with
-// one line and read no further than the limit.
-TEST(LevelFile, ReadingIsBoundedAndRefusesWhatIsNotAFile) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "cl_level_read_test";
-  fs::create_directories(dir);
-  struct Case {
-    std::string file, error;
-  } cases[] = {
-      {dir.string(), dir.string() + ": is a folder, expected a level file"},
-      {"/dev/zero", "/dev/zero: expected a level file of at most 4 MiB, it is longer"},
-      {(dir / "missing.json").string(), (dir / "missing.json").string() + ": cannot be read"},
-  };
-  for (const Case& c : cases) {
-    LevelData d;
-    std::string error;
-    EXPECT_FALSE(loadLevelFile(c.file, d, error));
-    EXPECT_EQ(error, c.error);
-  }
-  fs::path big = dir / "big.json";
-  {
-    std::ofstream out(big);
-    out << std::string(kMaxFileBytes + 1, ' ');
-  }
-  LevelData d;
-  std::string error;
-  EXPECT_FALSE(loadLevelFile(big.string(), d, error));
-  EXPECT_EQ(error, big.string() + ": expected a level file of at most 4 MiB, it is longer");
-  fs::remove_all(dir);
 }
 
 TEST(LevelFiles, EveryLevelFileLoadsBuildsAndPassesTheChecker) {

@@ -11,8 +11,8 @@
 
 #include "app/autopilot_run.h"
 #include "app/runner.h"
+#include "common/preference_keys.h"
 #include "level/game_master.h"
-#include "menu/preference_keys.h"
 #include "platform/track.h"
 #include "traffic/car_driver.h"
 #include "traffic/deer_run.h"

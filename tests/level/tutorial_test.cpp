@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/hud_paths.h"
+#include "common/preference_keys.h"
 #include "common/strings.h"
 #include "content/actor_kind.h"
 #include "content/level_builder.h"
 #include "level/tutorial_script.h"
-#include "menu/preference_keys.h"
 #include "menu/type_writter.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"

@@ -1,7 +1,7 @@
 // The loading bar's caption cycle, the settle cover with a waiting
 // achievement, and the display train.
+#include "common/preference_keys.h"
 #include "menu/level_loading.h"
-#include "menu/preference_keys.h"
 #include "menu/train_move_menu.h"
 #include "menu_fixture.h"
 

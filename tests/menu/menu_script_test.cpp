@@ -1,8 +1,8 @@
 // The menu controller: the "Next" request, the catalogue and its locks, the
 // instruction panel, the back key and quit question, the links.
 #include "common/level_catalogue.h"
+#include "common/preference_keys.h"
 #include "common/strings.h"
-#include "menu/preference_keys.h"
 #include "menu_fixture.h"
 
 namespace cl {

@@ -3,15 +3,15 @@
 // menu's start, and the achievement message's timer.
 #include <cstdlib>
 
+#include "common/crash_effects.h"
+#include "common/preference_keys.h"
 #include "common/strings.h"
 #include "menu/achivement_msg.h"
 #include "menu/background_music.h"
-#include "menu/preference_keys.h"
 #include "menu_fixture.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "support/heard_sounds.h"
-#include "train/crash_effects.h"
 
 namespace cl {
 namespace {

@@ -1,5 +1,5 @@
 // The start-up chain: the consent question, the waits, the menu.
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "menu_fixture.h"
 
 namespace cl {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <sstream>
 
+#include "common/preference_keys.h"
 #include "content/level_builder.h"
 #include "content/level_file.h"
-#include "menu/preference_keys.h"
 #include "passengers/car_buggy_tex_change.h"
 #include "passengers/jeep_push.h"
 #include "passengers/passanger_buggy1_move.h"

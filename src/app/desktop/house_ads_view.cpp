@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/desktop/png.h"
+#include "common/assets_directory.h"
 #include "common/strings.h"
-#include "content/level_file.h"
 #include "platform/advertising_house.h"
 #include "platform/engine.h"
 
@@ -60,7 +60,7 @@ const HouseAdsView::Texture* HouseAdsView::texture(const std::string& file) {
     Texture t;
     RgbaImage image;
     std::string error;
-    if (readPng(content::assetsDirectory() + "/ads/" + file, image, error)) {
+    if (readPng(assetsDirectory() + "/ads/" + file, image, error)) {
       glGenTextures(1, &t.id);
       glBindTexture(GL_TEXTURE_2D, t.id);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/desktop/png.h"
-#include "content/level_file.h"
+#include "common/assets_directory.h"
 #include "content/menu_thumbnail.h"
 
 namespace cl::desktop {
@@ -57,8 +57,7 @@ GLuint thumbnailTexture(const char* name) {
   GLuint id = 0;
   RgbaImage image;
   std::string error;
-  const std::string file =
-      content::assetsDirectory() + "/menu/thumbs/" + std::string(name) + ".png";
+  const std::string file = assetsDirectory() + "/menu/thumbs/" + std::string(name) + ".png";
   if (readPng(file, image, error)) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -1,4 +1,4 @@
-// Crash effects shared by the train's event handlers.
+// Crash effects shared by the train's event handlers and the crossing cars.
 #pragma once
 
 #include "platform/audio.h"

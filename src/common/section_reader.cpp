@@ -1,24 +1,22 @@
-#include "content/level_file.h"
+#include "common/section_reader.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
 
-#include "content/error_text.h"
+#include "common/field_table.h"
+#include "platform/error_text.h"
+#include "platform/json_keys.h"
 
-namespace cl::content {
+namespace cl {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct LevelError {
+struct ReadError {
   std::string message;
 };
 
@@ -30,8 +28,8 @@ std::string index(const std::string& path, size_t i) {
 }
 
 [[noreturn]] void fail(const std::string& path, const std::string& expected, const json* got) {
-  throw LevelError{path + ": expected " + expected +
-                   (got ? ", got " + describeValue(*got) : std::string(", but it is missing"))};
+  throw ReadError{path + ": expected " + expected +
+                  (got ? ", got " + describeValue(*got) : std::string(", but it is missing"))};
 }
 
 // A number of the file as a double; integers beyond double range do not
@@ -71,8 +69,8 @@ class Reader {
       if (!known) {
         std::string list = extraKey ? std::string(extraKey) : std::string();
         for (const Field& f : s.fields) list += (list.empty() ? "" : ", ") + f.name;
-        throw LevelError{join(path, shortened(it.key())) + ": unknown field (expected one of " +
-                         list + ")"};
+        throw ReadError{join(path, shortened(it.key())) + ": unknown field (expected one of " +
+                        list + ")"};
       }
     }
     for (const Field& f : s.fields) {
@@ -87,7 +85,7 @@ class Reader {
     }
     if (s.check) {
       std::string problem = s.check(target, path);
-      if (!problem.empty()) throw LevelError{problem};
+      if (!problem.empty()) throw ReadError{problem};
     }
   }
 
@@ -95,8 +93,8 @@ class Reader {
   void checkNames() {
     for (const auto& [path, value, what] : uses)
       if (what == NameOf::Track && !groups["tracks"].count(value))
-        throw LevelError{path + ": expected the name of a track, got the text \"" +
-                         shortened(value) + "\""};
+        throw ReadError{path + ": expected the name of a track, got the text \"" +
+                        shortened(value) + "\""};
   }
 
  private:
@@ -186,25 +184,25 @@ class Reader {
 
   void actors(const Field& f, const json& v, void* target, const std::string& p) {
     if (!v.is_array() || v.size() > static_cast<size_t>(f.max)) fail(p, expectedText(f), &v);
-    auto& list = *static_cast<std::vector<ActorDef>*>(f.open(target));
-    std::map<const ActorKind*, int> counts;
+    void* list = f.open(target);
+    std::map<const ItemKind*, int> counts;
     for (size_t i = 0; i < v.size(); ++i) {
       std::string ip = index(p, i);
       const json& a = v[i];
       if (!a.is_object()) fail(ip, "an object with a \"kind\"", &a);
       auto k = a.find("kind");
-      const ActorKind* kind =
-          k != a.end() && k->is_string() ? findActorKind(k->get<std::string>()) : nullptr;
+      const ItemKind* kind =
+          k != a.end() && k->is_string() ? f.kinds->find(k->get<std::string>()) : nullptr;
       if (!kind) {
-        fail(join(ip, "kind"), "one of the kinds " + actorKindNames(),
+        fail(join(ip, "kind"), "one of the kinds " + f.kinds->names(),
              k != a.end() ? &*k : nullptr);
       }
       if (++counts[kind] > kind->maxCount)
-        throw LevelError{ip + ": expected at most " + std::to_string(kind->maxCount) +
-                         " actors of kind \"" + kind->name + "\", this is one more"};
+        throw ReadError{ip + ": expected at most " + std::to_string(kind->maxCount) +
+                        " actors of kind \"" + kind->name + "\", this is one more"};
       std::shared_ptr<void> data = kind->make();
       section(kind->fields, a, data.get(), ip, "kind");
-      list.push_back({kind, std::move(data)});
+      f.kinds->add(list, *kind, std::move(data));
     }
   }
 
@@ -257,8 +255,9 @@ std::string plainParseError(const std::string& what, const std::string& text, si
 bool parseWithSection(const std::string& text, const std::string& file, const Section& section,
                       void* target, std::string& error) {
   json root;
+  DuplicateKeys keys;
   try {
-    root = json::parse(text);
+    root = json::parse(text, keys.callback());
   } catch (const json::parse_error& e) {
     size_t at = e.byte > 0 ? e.byte - 1 : 0;
     std::string detail = plainParseError(e.what(), text, at);
@@ -278,11 +277,16 @@ bool parseWithSection(const std::string& text, const std::string& file, const Se
     error = oneLine(file + ": not valid JSON (" + std::string(e.what()) + ")");
     return false;
   }
+  if (!keys.first().empty()) {
+    error =
+        oneLine(file + ": " + keys.first() + ": expected each field once, but it appears twice");
+    return false;
+  }
   try {
     Reader r;
     r.section(section, root, target, "");
     r.checkNames();
-  } catch (const LevelError& e) {
+  } catch (const ReadError& e) {
     error = oneLine(file + ": " + e.message);
     return false;
   } catch (const std::exception& e) {
@@ -292,66 +296,4 @@ bool parseWithSection(const std::string& text, const std::string& file, const Se
   return true;
 }
 
-bool parseLevel(const std::string& text, const std::string& file, LevelData& out,
-                std::string& error) {
-  LevelData d;
-  d.file = file;
-  if (!parseWithSection(text, file, levelFileSection(), &d, error)) return false;
-  out = std::move(d);
-  return true;
-}
-
-bool readDataFile(const std::string& file, const std::string& what, std::string& text,
-                  std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    error = oneLine(file + ": is a folder, expected " + what);
-    return false;
-  }
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) {
-    error = oneLine(file + ": cannot be read");
-    return false;
-  }
-  // Read at most the limit and one byte more: a device or an endless pipe
-  // is cut off there.
-  text.clear();
-  char buf[65536];
-  size_t n;
-  while (text.size() <= kMaxFileBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
-    text.append(buf, n);
-  std::fclose(in);
-  if (text.size() > kMaxFileBytes) {
-    error = oneLine(file + ": expected " + what + " of at most " +
-                    std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB, it is longer");
-    return false;
-  }
-  return true;
-}
-
-bool loadLevelFile(const std::string& file, LevelData& out, std::string& error) {
-  std::string text;
-  if (!readDataFile(file, "a level file", text, error)) return false;
-  return parseLevel(text, file, out, error);
-}
-
-std::string assetsDirectory() {
-  if (const char* env = std::getenv("COMMUTER_LINE_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path dir = exe.parent_path();
-    for (const fs::path& candidate :
-         {dir / "assets", dir / ".." / "share" / "commuter-line" / "assets"})
-      if (fs::is_directory(candidate / "levels", ec)) return candidate.lexically_normal().string();
-  }
-  return CL_SOURCE_ASSETS;
-}
-
-std::string levelFilePath(int level) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.json", level);
-  return (fs::path(assetsDirectory()) / "levels" / name).string();
-}
-
-}  // namespace cl::content
+}  // namespace cl

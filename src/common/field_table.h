@@ -1,11 +1,13 @@
-// Field tables: every part of a level file is declared once, as a table of
-// its fields (name, type, default, bounds, whether it is required, a one-line
-// description). The one table drives the reader, the checks after reading,
-// the error lines, the format reference and the JSON Schema, so none of them
-// can drift from the others.
+// Field tables: every part of a data file (a level file, the menu file, the
+// links file) is declared once, as a table of its fields (name, type,
+// default, bounds, whether it is required, a one-line description). The one
+// table drives the reader, the checks after reading, the error lines, the
+// format reference and the JSON Schema, so none of them can drift from the
+// others.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,21 +15,11 @@
 #include "platform/math.h"
 #include "platform/rendering.h"
 
-namespace cl::content {
+namespace cl {
 
-// The bounds every level file keeps to.
+// The bounds every data file keeps to.
 inline constexpr double kMaxCoordinate = 100000;  // any coordinate, either sign
-inline constexpr double kMaxDistance = 100000;    // a distance along a track
 inline constexpr int kMaxText = 200;              // bytes of any text
-inline constexpr int kMaxTracks = 64;
-inline constexpr int kMaxTrackPoints = 512;
-inline constexpr int kMaxLinks = 64;
-inline constexpr int kMaxJunctions = 64;
-inline constexpr int kMaxIntermediateStations = 8;
-inline constexpr int kMaxStations = kMaxIntermediateStations + 2;
-inline constexpr int kMaxActors = 2000;
-inline constexpr double kMaxTotalTrackLength = 30000;  // all tracks together
-inline constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
 enum class FieldType {
   Integer,  // a whole number within [min, max]
@@ -58,6 +50,7 @@ struct FieldValue {
 };
 
 struct Section;
+struct ItemKinds;
 
 struct Field {
   std::string name;
@@ -73,6 +66,7 @@ struct Field {
   NameOf names = NameOf::Nothing;    // Text: must name one of these
   std::string unique;                // Text: no two values in this group are equal
   std::string expected;              // replaces the generic "expected ..." of errors
+  const ItemKinds* kinds = nullptr;  // Actors: the kinds an item may name
 
   // Stores a value into the target (the struct the section reads into).
   std::function<void(void* target, const FieldValue&)> store;
@@ -111,6 +105,24 @@ struct Section {
   std::vector<Field> fields;
   std::string rule;
   std::function<std::string(const void* target, const std::string& path)> check;
+};
+
+// The kinds of the items of an Actors list: each item names its kind by a
+// "kind" text and is read by that kind's table.
+struct ItemKind {
+  std::string name;  // the item's "kind"
+  std::string description;
+  int maxCount = 0;  // at most this many items of the kind in a list
+  Section fields;    // without "kind"
+  std::shared_ptr<void> (*make)() = nullptr;
+};
+struct ItemKinds {
+  // The kind of the name, or null.
+  const ItemKind* (*find)(const std::string& name) = nullptr;
+  // The kinds' names joined with ", " (for error lines).
+  std::string (*names)() = nullptr;
+  // Appends an item read to the list `open` gave.
+  void (*add)(void* list, const ItemKind& kind, std::shared_ptr<void> data) = nullptr;
 };
 
 // Field makers. `S` is the struct read into, `m` the member.
@@ -282,4 +294,4 @@ std::string expectedText(const Field& f);
 // The default as the reference shows it, or "" when there is none.
 std::string defaultShown(const Field& f);
 
-}  // namespace cl::content
+}  // namespace cl

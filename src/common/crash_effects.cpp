@@ -1,6 +1,6 @@
-#include "train/crash_effects.h"
+#include "common/crash_effects.h"
 
-#include "menu/preference_keys.h"
+#include "common/preference_keys.h"
 #include "platform/engine.h"
 
 namespace cl::crash {

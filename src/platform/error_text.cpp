@@ -1,9 +1,9 @@
-#include "content/error_text.h"
+#include "platform/error_text.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-namespace cl::content {
+namespace cl {
 
 std::string oneLine(const std::string& text) {
   std::string out;
@@ -59,4 +59,4 @@ std::string describeValue(const nlohmann::json& v) {
   }
 }
 
-}  // namespace cl::content
+}  // namespace cl

@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-namespace cl::content {
+namespace cl {
 
 inline constexpr size_t kShownValueBytes = 60;
 
@@ -17,4 +17,4 @@ std::string shortened(const std::string& value);
 // "a list of 3 items", "the number 1.5", ...
 std::string describeValue(const nlohmann::json& value);
 
-}  // namespace cl::content
+}  // namespace cl

@@ -1,8 +1,8 @@
-#include "content/field_table.h"
+#include "common/field_table.h"
 
 #include <cstdio>
 
-namespace cl::content {
+namespace cl {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string defaultShown(const Field& f) {
   }
 }
 
-}  // namespace cl::content
+}  // namespace cl
