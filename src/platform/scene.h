@@ -229,21 +229,23 @@ class Object final : public Trackable, public pool::Pooled {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  // Writing the value a field already holds, bit for bit, changes nothing:
-  // the world poses composed from it stay valid.
   void setLocalPosition(const Vec3& p) {
-    if (sameBits(localPosition_, p)) return;
     localPosition_ = p;
     markWorldDirty();
   }
-  void setLocalRotation(const Quat& r) { putLocalRotation(r.normalized()); }
+  void setLocalRotation(const Quat& r) {
+    localRotation_ = r.normalized();
+    markWorldDirty();
+  }
   void setLocalScale(const Vec3& s) {
-    if (sameBits(localScale_, s)) return;
     localScale_ = s;
     markWorldDirty();
   }
   Vec3 localEulerAngles() const { return localRotation_.euler(); }
-  void setLocalEulerAngles(const Vec3& e) { putLocalRotation(Quat::fromEuler(e)); }
+  void setLocalEulerAngles(const Vec3& e) {
+    localRotation_ = Quat::fromEuler(e);
+    markWorldDirty();
+  }
 
   Vec3 position() const {
     if (worldDirty_) refreshWorld();
@@ -322,11 +324,6 @@ class Object final : public Trackable, public pool::Pooled {
   // Marks the object and its descendants; a dirty object's descendants are
   // all dirty already.
   void markWorldDirty();
-  void putLocalRotation(const Quat& r) {
-    if (sameBits(localRotation_, r)) return;
-    localRotation_ = r;
-    markWorldDirty();
-  }
   // Brings the world pose up to date, the parent's first.
   void refreshWorld() const;
 
