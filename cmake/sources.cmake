@@ -111,7 +111,6 @@ set(CL_SOURCES
   src/passengers/jeep_push.cpp
   src/passengers/passanger_buggy1_move.cpp
   src/passengers/route_anchor.cpp
-  src/passengers/walker_step.cpp
   src/passengers/wagon_anim.cpp
   src/passengers/waypoint_markers.cpp
   # src/platform/

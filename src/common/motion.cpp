@@ -27,21 +27,4 @@ void turnTowards(Object& body, const Vec3& facing, float dt) {
   body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
 }
 
-void turnTowards(Object& body, const Vec3& facing, float dt, TurnMemo& memo) {
-  const Vec3 look = facing - body.position();
-  if (look.x * look.x + look.z * look.z <= 1e-12f) return;
-  // An unchanged stamp: the pose (and every ancestor's) is the one the
-  // settled turn left, so the same turn would leave it as it is once more.
-  const uint32_t before = body.poseStamp();
-  if (memo.settled && before == memo.stamp && sameBits(look, memo.look) && sameBits(dt, memo.dt))
-    return;
-  // The turn leaves the pose as it was exactly when it leaves the local
-  // rotation as it was (nothing else is set): then the stamp stays too, and
-  // the pose need not be composed again just to learn that.
-  const Quat local = body.localRotation();
-  body.setRotation(Quat::slerp(body.rotation(), Quat::lookRotation(look), clamp01(9.0f * dt)));
-  const bool unchanged = sameBits(body.localRotation(), local);
-  memo = {unchanged ? before : 0u, look, dt, unchanged};
-}
-
 }  // namespace cl

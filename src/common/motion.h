@@ -1,8 +1,6 @@
 // Shared motion rules: the approach step and position equality.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/math.h"
 
 namespace cl {
@@ -25,18 +23,6 @@ void approachStep(Object& body, const Vec3& target, const Vec3& facing, float sp
 // 9 × dt (clamped to 0..1); a facing point straight above or at the body
 // leaves it as it is.
 void turnTowards(Object& body, const Vec3& facing, float dt);
-
-// What a body's last turn left: a turn that changed nothing, from the same
-// pose toward the same point with the same step, changes nothing again.
-struct TurnMemo {
-  uint32_t stamp = 0;  // the body's pose stamp after a turn that left it as it was
-  Vec3 look;
-  float dt = 0.0f;
-  bool settled = false;
-};
-
-// turnTowards, skipping a turn the memo shows would change nothing.
-void turnTowards(Object& body, const Vec3& facing, float dt, TurnMemo& memo);
 
 // The position part alone: at most maxDistance toward target, exact landing.
 Vec3 moveTowards(const Vec3& from, const Vec3& target, float maxDistance);

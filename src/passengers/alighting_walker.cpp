@@ -1,7 +1,6 @@
 #include "passengers/alighting_walker.h"
 
 #include "common/motion.h"
-#include "passengers/walker_step.h"
 #include "passengers/waypoint_markers.h"
 #include "platform/engine.h"
 
@@ -56,7 +55,7 @@ void AlightingWalker::onFrame() {
   auto walk = [&](const Ref<Object>& target) {
     CurrentState = WalkAnim;
     if (const Object* t = target.get(); t && me)
-      walkStep(*me, t->position(), t->position(), speed, dt, memo_);
+      approachStep(*me, t->position(), t->position(), speed, dt);
   };
   switch (counter) {
     case 1:
@@ -70,7 +69,7 @@ void AlightingWalker::onFrame() {
       break;
     case 4:
       CurrentState = IdleAnim;
-      if (const Object* t = Target3.get(); t && me) turnTowards(*me, t->position(), dt, turn_);
+      if (const Object* t = Target3.get(); t && me) turnTowards(*me, t->position(), dt);
       break;
     default:
       break;

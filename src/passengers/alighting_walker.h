@@ -5,8 +5,6 @@
 // their marker; one walker and one marker implementation serve them all.
 #pragma once
 
-#include "common/motion.h"
-#include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -42,10 +40,8 @@ class AlightingWalker : public Component {
   const char* tag_;
   Ref<Animator> anim;
   PlayAnim CurrentState = SitAnim;
-  int params_[4] = {-1, -1, -1, -1};
+  int params_[4] = {-1, -1, -1, -1};  // "Idle", "Walk", "ExitToStand", "Sit"
   bool listed_ = false;
-  WalkMemo memo_;  // "Idle", "Walk", "ExitToStand", "Sit"
-  TurnMemo turn_;
 };
 
 class Character1Exit final : public AlightingWalker {

@@ -1,7 +1,6 @@
 #include "passengers/boarding_walker.h"
 
 #include "common/motion.h"
-#include "passengers/walker_step.h"
 #include "passengers/waypoint_markers.h"
 #include "platform/engine.h"
 
@@ -48,11 +47,11 @@ void BoardingWalker::onFrame() {
   auto row = [&](PlayAnim state, const Ref<Object>& target, const Ref<Object>& facing) {
     CurrentState = state;
     const Object* t = target.get();
-    const Object* f = &facing == &target ? t : facing.get();
-    if (t && f && me) walkStep(*me, t->position(), f->position(), speed, dt, memo_);
+    const Object* f = facing.get();
+    if (t && f && me) approachStep(*me, t->position(), f->position(), speed, dt);
   };
   auto sit = [&] {
-    if (const Object* f = SitLook.get(); f && me) turnTowards(*me, f->position(), dt, turn_);
+    if (const Object* f = SitLook.get(); f && me) turnTowards(*me, f->position(), dt);
   };
   switch (counter) {
     case 1:

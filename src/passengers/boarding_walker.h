@@ -8,8 +8,6 @@
 // one marker implementation serve them all.
 #pragma once
 
-#include "common/motion.h"
-#include "passengers/walker_step.h"
 #include "passengers/walker_waypoint.h"
 #include "platform/animation.h"
 #include "platform/scene.h"
@@ -46,10 +44,8 @@ class BoardingWalker : public Component {
   const BoardingFamily& family_;
   Ref<Animator> anim;
   PlayAnim CurrentState = IdleAnim;
-  int params_[4] = {-1, -1, -1, -1};
+  int params_[4] = {-1, -1, -1, -1};  // "Idle", "Walk", "ChangetoSit", "Sit"
   bool listed_ = false;
-  WalkMemo memo_;  // "Idle", "Walk", "ChangetoSit", "Sit"
-  TurnMemo turn_;
 };
 
 extern const BoardingFamily kBoardingFamily1, kBoardingFamily2, kBoardingFamily3, kBoardingFamily4;

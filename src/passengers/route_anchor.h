@@ -24,30 +24,9 @@ class RouteAnchor : public Component {
   void onFrame() override;
 
  private:
-  // What the route followed last: the coach's pose, its parent's, and the
-  // local pose that gave it.
-  struct Followed {
-    Vec3 coachPosition;
-    Quat coachRotation;
-    Vec3 parentPosition;
-    Quat parentRotation;
-    Vec3 parentScale;
-    Vec3 local;
-    Quat localRotation;
-    const Object* parent;
-  };
-  static_assert(sizeof(Followed) == 24 * sizeof(float) + sizeof(const Object*),
-                "compared byte for byte: no padding");
   void follow();
   void place();
   bool riding_ = false;
-  bool followed_ = false;
-  Followed last_{};
-  // The coach and the pose stamps (its and the route's) when last found
-  // where the route had left them.
-  bool unmoved_ = false;
-  const Object* followedCoach_ = nullptr;
-  uint32_t coachStamp_ = 0, stamp_ = 0;
 };
 
 }  // namespace cl

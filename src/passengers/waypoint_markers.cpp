@@ -136,14 +136,7 @@ void WaypointMarkers::physicsStep(float /*dt*/) {
     w.radius = builtRadius(w.sphere->radius, w.scale);
     const Vec3 offset = w.sphere->center.scaled(w.scale);
     w.from = w.at;
-    // An object whose pose was not composed again since the last step has
-    // the position and rotation it had then, to the bit: so has the centre.
-    const uint32_t stamp = w.object->poseStamp();
-    if (!w.placed || stamp != w.stamp || !sameBits(offset, w.offset)) {
-      w.offset = offset;
-      w.at = placedCentre(*w.object, w.offset);
-      w.stamp = stamp;
-    }
+    w.at = placedCentre(*w.object, offset);
     const float moved = length(w.at - w.from);
     w.swept = w.placed && moved > kSweepShare * 2.0f * w.radius && moved < kJumpDistance;
     if (w.swept) {

@@ -57,13 +57,11 @@ class WaypointMarkers final : public SceneSystem {
     uint32_t id;
     int family;
     // Its object's scale when it joined (the world builds the sphere once),
-    // and the sphere's radius and offset as built.
+    // and the sphere's radius as built.
     Vec3 scale;
     float radius;
-    Vec3 offset;
-    Vec3 from, at;   // centre at the last step and at this one
-    uint32_t stamp;  // its object's pose stamp when `at` was placed
-    Vec3 mid;        // swept: the middle of its path and half its length
+    Vec3 from, at;  // centre at the last step and at this one
+    Vec3 mid;       // swept: the middle of its path and half its length
     float half;
     bool placed, swept, live;
   };

@@ -10,20 +10,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace cl {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
-
-// Whether two values hold the same bits: what a cache keyed on its inputs
-// compares, telling -0 from 0 and a NaN from another, which == does not.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 struct Vec2 {
   float x = 0, y = 0;
@@ -52,12 +44,8 @@ struct Vec3 {
   }
   constexpr float sqrMagnitude() const { return dot(*this); }
   float magnitude() const { return std::sqrt(sqrMagnitude()); }
-  // A vector whose squared length is 1 exactly has length 1, and dividing by
-  // 1 changes no bits: it is its own normal, without the root and divisions.
   Vec3 normalized() const {
-    const float d = sqrMagnitude();
-    if (d == 1.0f) return *this;
-    float m = std::sqrt(d);
+    float m = magnitude();
     return m > 1e-12f ? *this / m : Vec3{};
   }
   constexpr Vec3 scaled(const Vec3& o) const { return {x * o.x, y * o.y, z * o.z}; }
@@ -97,11 +85,8 @@ struct Quat {
   Vec3 operator*(const Vec3& v) const { return rotate(v); }
   constexpr Quat conjugate() const { return {w, -x, -y, -z}; }
   constexpr float dot(const Quat& o) const { return w * o.w + x * o.x + y * o.y + z * o.z; }
-  // As for vectors: a squared norm of exactly 1 leaves the bits as they are.
   Quat normalized() const {
-    const float d = dot(*this);
-    if (d == 1.0f) return *this;
-    float m = std::sqrt(d);
+    float m = std::sqrt(dot(*this));
     return m > 1e-12f ? Quat{w / m, x / m, y / m, z / m} : identity();
   }
 
@@ -117,16 +102,6 @@ struct Quat {
            angleAxis(degrees.z, Vec3::forward());
   }
   static Quat fromEuler(float px, float hy, float rz) { return fromEuler(Vec3{px, hy, rz}); }
-  // fromEuler(0, degrees, 0) to the bit, without multiplying by the two
-  // unturned rotations: for a finite sine and a finite cosine other than 0
-  // those products leave {cos, +0, sin, +0}, a sine of 0 turned to +0.
-  static Quat fromHeading(float degrees) {
-    const float h = degrees * kDegToRad * 0.5f;
-    const float s = std::sin(h), c = std::cos(h);
-    if (c != 0.0f && std::isfinite(c) && std::isfinite(s))
-      return {c, 0.0f, s == 0.0f ? 0.0f : s, 0.0f};
-    return fromEuler(0, degrees, 0);
-  }
   // Euler angles in degrees, each in [0, 360).
   Vec3 euler() const;
   // The heading alone: rotation about the vertical axis, in [0, 360).

@@ -129,52 +129,19 @@ std::string Object::path() const {
 
 // ---------------------------------------------------------------- transform
 
-namespace {
-// The first child at or after `from` whose bit in `known` is clear; the
-// children from the 64th on have no bit.
-uint32_t nextUnmarked(uint64_t known, uint32_t from) {
-  if (from >= 64) return from;
-  const uint64_t open = ~known & (~0ull << from);
-  return open ? static_cast<uint32_t>(__builtin_ctzll(open)) : 64;
-}
-}  // namespace
-
-void Object::markDescendantsDirty() {
-  // Down into every child not yet known to be dirty and back up through the
-  // parents, with the place to go on from kept in each object on the way.
-  Object* at = this;
-  uint32_t next = nextUnmarked(dirtyChildren_, 0);
-  for (;;) {
-    if (next < at->children_.size()) {
-      Object* child = at->children_[next];
-      at->dirtyChildren_ |= childBit(next);
-      next = nextUnmarked(at->dirtyChildren_, next + 1);
-      if (child->worldDirty_ || child->children_.empty()) {
-        child->worldDirty_ = true;
-        continue;
-      }
-      child->worldDirty_ = true;
-      at->markCursor_ = next;
-      at = child;
-      next = nextUnmarked(at->dirtyChildren_, 0);
-      continue;
-    }
-    if (at == this) return;
-    at = at->parent_;
-    next = at->markCursor_;
-  }
+void Object::markWorldDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Object* child : children_) child->markWorldDirty();
 }
 
-void Object::composeWorld() const {
-  // The same arithmetic as composing up the chain on every read: the
-  // position through the parent's transformPoint, the rotation normalized.
+void Object::refreshWorld() const {
   if (parent_) {
     const Object& p = *parent_;
-    worldPosition_ =
-        p.worldPosition_ + p.worldRotation_.rotate(localPosition_.scaled(p.worldScale_));
+    if (p.worldDirty_) p.refreshWorld();
+    worldPosition_ = p.transformPoint(localPosition_);
     worldRotation_ = (p.worldRotation_ * localRotation_).normalized();
     worldScale_ = p.worldScale_.scaled(localScale_);
-    p.dirtyChildren_ &= ~childBit(childIndex_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
@@ -182,21 +149,6 @@ void Object::composeWorld() const {
   }
   worldDirty_ = false;
   ++poseStamp_;
-}
-
-const Object& Object::refreshWorld() const {
-  // Up to the highest dirty ancestor, noting on the way which child leads
-  // back down, then down again composing one level at a time.
-  const Object* top = this;
-  while (top->parent_ && top->parent_->worldDirty_) {
-    top->parent_->refreshDown_ = top;
-    top = top->parent_;
-  }
-  for (const Object* at = top;; at = at->refreshDown_) {
-    at->composeWorld();
-    if (at == this) break;
-  }
-  return *this;
 }
 
 Vec3 Object::transformPoint(const Vec3& local) const {
@@ -213,25 +165,8 @@ void Object::setPosition(const Vec3& p) {
   setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
-void Object::setPositionAndRotation(const Vec3& p, const Quat& r) {
-  if (!parent_) {
-    setLocalPosition(p);
-    putLocalRotation(r.normalized());
-    return;
-  }
-  // The arithmetic of the parent's inverseTransformPoint and of setRotation;
-  // the parent's pose does not change in between.
-  const Object& up = *parent_;
-  const Quat inverse = up.rotation().conjugate();
-  const Vec3 d = inverse.rotate(p - up.position());
-  const Vec3 s = up.lossyScale();
-  setLocalPosition(
-      {s.x != 0 ? d.x / s.x : d.x, s.y != 0 ? d.y / s.y : d.y, s.z != 0 ? d.z / s.z : d.z});
-  putLocalRotation((inverse * r).normalized());
-}
-
 void Object::setRotation(const Quat& r) {
-  putLocalRotation(parent_ ? (parent_->rotation().conjugate() * r).normalized() : r.normalized());
+  setLocalRotation(parent_ ? parent_->rotation().conjugate() * r : r);
 }
 
 }  // namespace cl

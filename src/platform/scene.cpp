@@ -143,8 +143,6 @@ void Scene::addToParentList(Object& o) {
   o.siblingKey_ = nextOrder_++;
   if (o.parent_) {
     Object& up = *o.parent_;
-    o.childIndex_ = static_cast<uint32_t>(up.children_.size());
-    up.dirtyChildren_ &= ~Object::childBit(o.childIndex_);
     up.children_.push_back(&o);
     up.childKeys_.push_back(o.siblingKey_);
   } else {
@@ -164,14 +162,6 @@ void Scene::detachFromParentList(Object& o) {
   if (i == static_cast<size_t>(-1) || list[i] != &o) return;
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
-  if (!o.parent_) return;
-  // The later children move up one place, and so do their bits.
-  Object& up = *o.parent_;
-  for (size_t k = i; k < list.size(); ++k) list[k]->childIndex_ = static_cast<uint32_t>(k);
-  if (i < 64) {
-    const uint64_t below = (1ull << i) - 1;
-    up.dirtyChildren_ = (up.dirtyChildren_ & below) | ((up.dirtyChildren_ >> 1) & ~below);
-  }
 }
 
 Object& Scene::spawn(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
@@ -331,36 +321,10 @@ void Scene::runPendingStarts() {
   pendingStarts_.clear();
 }
 
-namespace {
-
-// While one component's hook runs, the memory of the next ones is fetched:
-// the component two on (its first lines: the hook's table, its object and
-// flags) and the object of the next one, whose line came in the step
-// before. A large scene's components and objects are mostly out of the
-// cache from one frame to the next, and a hook is long enough to hide the
-// wait. The list is read afresh each time: a hook may add to it.
-inline void prefetchAhead(const std::vector<Component*>& items, size_t i, size_t n) {
-  if (i + 2 < n) {
-    if (const Component* c = items[i + 2]) {
-      __builtin_prefetch(c);
-      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-    }
-  }
-  if (i + 1 < n) {
-    if (const Component* c = items[i + 1]) {
-      const char* o = reinterpret_cast<const char*>(&c->object());
-      for (int line = 0; line < 4; ++line) __builtin_prefetch(o + 64 * line);
-    }
-  }
-}
-
-}  // namespace
-
 void Scene::physicsStep(float dt) {
   runPendingStarts();
   const size_t n = physicsTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    prefetchAhead(physicsTicks_.items, i, n);
     Component* c = physicsTicks_.items[i];
     if (c && c->ticks_) c->onPhysicsStep();
   }
@@ -375,7 +339,6 @@ void Scene::frameHooks() {
   runPendingStarts();
   const size_t n = frameTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    prefetchAhead(frameTicks_.items, i, n);
     Component* c = frameTicks_.items[i];
     if (c && c->ticks_) c->onFrame();
   }
@@ -385,7 +348,6 @@ void Scene::lateHooks() {
   runPendingStarts();
   const size_t n = lateTicks_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    prefetchAhead(lateTicks_.items, i, n);
     Component* c = lateTicks_.items[i];
     if (c && c->ticks_) c->onLateFrame();
   }
@@ -555,7 +517,6 @@ void Scene::destroyNow(Object& o) {
   while (!o.children_.empty()) {
     std::vector<Object*> children;
     children.swap(o.children_);
-    o.dirtyChildren_ = 0;
     hierarchyChanged();
     o.childKeys_.clear();
     for (Object* child : children) destroyNow(*child);

@@ -229,21 +229,23 @@ class Object final : public Trackable, public pool::Pooled {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  // Writing the value a field already holds, bit for bit, changes nothing:
-  // the world poses composed from it stay valid.
   void setLocalPosition(const Vec3& p) {
-    if (sameBits(localPosition_, p)) return;
     localPosition_ = p;
     markWorldDirty();
   }
-  void setLocalRotation(const Quat& r) { putLocalRotation(r.normalized()); }
+  void setLocalRotation(const Quat& r) {
+    localRotation_ = r.normalized();
+    markWorldDirty();
+  }
   void setLocalScale(const Vec3& s) {
-    if (sameBits(localScale_, s)) return;
     localScale_ = s;
     markWorldDirty();
   }
   Vec3 localEulerAngles() const { return localRotation_.euler(); }
-  void setLocalEulerAngles(const Vec3& e) { putLocalRotation(Quat::fromEuler(e)); }
+  void setLocalEulerAngles(const Vec3& e) {
+    localRotation_ = Quat::fromEuler(e);
+    markWorldDirty();
+  }
 
   Vec3 position() const {
     if (worldDirty_) refreshWorld();
@@ -257,7 +259,7 @@ class Object final : public Trackable, public pool::Pooled {
     if (worldDirty_) refreshWorld();
     return worldScale_;
   }
-  // Changes whenever the world pose is composed anew (after a change of the
+  // Changes whenever the world pose is composed anew (after a write to the
   // object's own transform or an ancestor's): while it stays the same, so do
   // position() and rotation(), bit for bit.
   uint32_t poseStamp() const {
@@ -268,8 +270,11 @@ class Object final : public Trackable, public pool::Pooled {
   void setRotation(const Quat& r);
   Vec3 eulerAngles() const { return rotation().euler(); }
   void setEulerAngles(const Vec3& e) { setRotation(Quat::fromEuler(e)); }
-  // setPosition(p) then setRotation(r), the parent's pose read once.
-  void setPositionAndRotation(const Vec3& p, const Quat& r);
+  // setPosition(p) then setRotation(r).
+  void setPositionAndRotation(const Vec3& p, const Quat& r) {
+    setPosition(p);
+    setRotation(r);
+  }
   Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
   Vec3 right() const { return rotation().rotate(Vec3::right()); }
   Vec3 up() const { return rotation().rotate(Vec3::up()); }
@@ -316,57 +321,32 @@ class Object final : public Trackable, public pool::Pooled {
   void refreshHierarchy();
   void activateComponents();
   void deactivateComponents();
-  void markWorldDirty() {
-    if (worldDirty_) return;  // its descendants are dirty already
-    worldDirty_ = true;
-    if (!children_.empty()) markDescendantsDirty();
-  }
-  void markDescendantsDirty();
-  // Child i's bit in dirtyChildren_ (none from the 64th child on).
-  static uint64_t childBit(size_t i) { return i < 64 ? 1ull << i : 0; }
-  void putLocalRotation(const Quat& r) {
-    if (sameBits(localRotation_, r)) return;
-    localRotation_ = r;
-    markWorldDirty();
-  }
-  // Brings the world pose up to date; returns *this.
-  const Object& refreshWorld() const;
-  void composeWorld() const;
+  // Marks the object and its descendants; a dirty object's descendants are
+  // all dirty already.
+  void markWorldDirty();
+  // Brings the world pose up to date, the parent's first.
+  void refreshWorld() const;
 
-  // What the frame's passes read and write comes first, in as few cache
-  // lines as it takes: the world pose and its flag, the local pose and the
-  // links the marking follows. Names, tags, the components (looked up by
-  // type, rarely) and the lists' bookkeeping follow.
-  uint32_t childIndex_ = 0;  // place in the parent's children (in the padding after the base)
   Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   bool shownSelf_ = true;
   bool shownInHierarchy_ = false;
   bool destroyPending_ = false;
-  // Times the world pose was composed (in the padding before the pose).
-  // Readers compare it from one physics step to the next, far short of a
-  // wrap.
-  mutable uint32_t poseStamp_ = 0;
-  // Cached world pose, valid while worldDirty_ is false. A dirty object's
-  // descendants are all dirty too. The position and the flag share one
-  // 16-byte block, so a read never straddles two cache lines.
-  alignas(16) mutable Vec3 worldPosition_;
-  mutable bool worldDirty_ = true;
-  mutable Quat worldRotation_;
-  mutable Vec3 worldScale_ = Vec3::one();
-  alignas(16) Vec3 localPosition_;
-  Quat localRotation_;
-  Vec3 localScale_ = Vec3::one();
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
-  // Bit i set: children_[i] is dirty, and so are its descendants (a clear
-  // bit says nothing). Marking passes over those without reading them, so a
-  // child nobody reads stays dirty and is not visited again.
-  mutable uint64_t dirtyChildren_ = 0;
-  uint32_t markCursor_ = 0;                      // scratch of the walk that marks descendants
-  mutable const Object* refreshDown_ = nullptr;  // scratch of refreshWorld
-  std::vector<uint64_t> childKeys_;              // siblingKey_ of each child, increasing
-  std::string name_;
-  std::string tag_ = "Untagged";
+  std::vector<uint64_t> childKeys_;  // siblingKey_ of each child, increasing
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::one();
+  // Cached world pose, valid while worldDirty_ is false.
+  mutable bool worldDirty_ = true;
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_ = Vec3::one();
+  // Times the world pose was composed. Readers compare it from one physics
+  // step to the next, far short of a wrap.
+  mutable uint32_t poseStamp_ = 0;
   // Destroyed first: a component going may still read its object's name.
   std::vector<std::unique_ptr<Component>> components_;
   size_t sceneSlot_ = 0;     // place in the scene's object list

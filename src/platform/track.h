@@ -82,26 +82,6 @@ struct TrackPose {
   Vec3 tangent;
 };
 
-// The rotation looking along a track's tangent, worked out again only when
-// the tangent's bits change (along a straight they do not).
-class LookAlong {
- public:
-  const Quat& operator()(const Vec3& tangent) {
-    if (!known_ || !sameBits(tangent, tangent_)) {
-      tangent_ = tangent;
-      rotation_ = Quat::lookRotation(tangent);
-      known_ = true;
-    }
-    return rotation_;
-  }
-  const Quat& rotation() const { return rotation_; }
-
- private:
-  bool known_ = false;
-  Vec3 tangent_;
-  Quat rotation_;
-};
-
 // The spline of one track, parameterised by arc length.
 class TrackCurve {
  public:
@@ -313,7 +293,6 @@ class TrackFollower : public Component {
   TrackPath path_;
   uint32_t hint_ = 0;
   bool atBuffer_ = false;
-  LookAlong look_;
 };
 
 // The wagons of a train, kept at fixed spacings behind the engine along the
@@ -359,10 +338,6 @@ class TrainConsist : public Component {
     double offset;
     TrackLocation location;
     uint32_t hint;
-    // The pose worked out for `location` (a standing train keeps it).
-    bool posed = false;
-    Vec3 position;
-    LookAlong look;
   };
   void coverTrain();
 

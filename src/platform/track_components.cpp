@@ -49,7 +49,7 @@ void TrackFollower::advance(double signedDistance) {
 
 void TrackFollower::applyPose() {
   const TrackPose pose = network_->pose(track(), distance(), &hint_);
-  object().setPositionAndRotation(pose.position, look_(pose.tangent));
+  object().setPositionAndRotation(pose.position, Quat::lookRotation(pose.tangent));
 }
 
 void TrackFollower::onStart() {
@@ -72,7 +72,7 @@ void TrainConsist::setEngine(TrackFollower& engine) {
 void TrainConsist::addWagon(Object& wagon, double spacing) {
   if (!(spacing >= 0.0)) throw std::invalid_argument("wagon spacing must not be negative");
   double offset = (wagons_.empty() ? 0.0 : wagons_.back().offset) + spacing;
-  wagons_.push_back({&wagon, offset, {}, 0, false, {}, {}});
+  wagons_.push_back({&wagon, offset, {}, 0});
   coverTrain();
 }
 
@@ -92,15 +92,10 @@ void TrainConsist::placeWagons() {
     Object* o = w.object.get();
     if (!o) continue;
     TrackLocation at = network.behind(path, w.offset);
-    if (!w.posed || !(at.track == w.location.track) || !(at.distance == w.location.distance)) {
-      if (at.track != w.location.track) w.hint = 0;
-      const TrackPose pose = network.pose(at.track, at.distance, &w.hint);
-      w.position = pose.position;
-      w.look(pose.tangent);
-      w.posed = true;
-    }
+    if (at.track != w.location.track) w.hint = 0;
+    const TrackPose pose = network.pose(at.track, at.distance, &w.hint);
     w.location = at;
-    o->setPositionAndRotation(w.position, w.look.rotation());
+    o->setPositionAndRotation(pose.position, Quat::lookRotation(pose.tangent));
   }
 }
 

@@ -77,9 +77,7 @@ void AntiRollBar::onPhysicsStep() {
     travelL = travelAt(*left, poseL, pointL);
   }
   if (groundedR) {
-    const bool alike = groundedL && objectR.parent() == objectL.parent() &&
-                       sameBits(objectR.localRotation(), objectL.localRotation());
-    poseR = poseOf(objectR, alike ? &poseL : nullptr);
+    poseR = poseOf(objectR, nullptr);
     travelR = travelAt(*right, poseR, pointR);
   }
   const float force = (travelL - travelR) * AntiRoll;

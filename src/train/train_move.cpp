@@ -113,20 +113,9 @@ void TrainMove::drive(TrackFollower& f, float dt) {
 
   if (f.speed > 0.0f) {
     // Every wheel turns by the same angle: one rotation for all of them.
-    // Wheels standing alike turn alike: the product once for a run of them.
     const Quat turn = Quat::fromEuler(Vec3{dt * 500.0f, 0.0f, 0.0f});
-    Quat from, turned;
-    bool have = false;
     for (const auto& wheel : Wheels)
-      if (Object* w = wheel.get()) {
-        const Quat r = w->localRotation();
-        if (!have || !sameBits(r, from)) {
-          from = r;
-          turned = r * turn;
-          have = true;
-        }
-        w->setLocalRotation(turned);
-      }
+      if (Object* w = wheel.get()) w->setLocalRotation(w->localRotation() * turn);
   }
 }
 

@@ -37,40 +37,6 @@ TEST(ApproachStep, MovesAtMostOneStepAndTurnsByNineTimesTheFrame) {
   EXPECT_NEAR(walker.rotation().heading(), 90.0f, 0.05f);
 }
 
-// Two seated passengers in one coach, one turned with a memo and one
-// without: every frame their rotations keep the same bits, while they
-// settle, while the coach stands, moves and turns, when the point to face
-// moves, and when something else turns them.
-TEST(TurnTowards, WithAMemoTurnsToTheSameBitsAsWithout) {
-  Engine engine;
-  Scene scene(engine);
-  Object& coach = scene.create("Coach");
-  coach.setPosition({105.3f, 1.2f, -2310.7f});
-  Object& plain = scene.create("Plain", &coach);
-  Object& memoed = scene.create("Memoed", &coach);
-  Object& look = scene.create("SitLook", &coach);
-  plain.setLocalPosition({0.4f, 0.9f, 3.1f});
-  memoed.setLocalPosition({0.4f, 0.9f, 3.1f});
-  look.setLocalPosition({-0.6f, 0.9f, 4.7f});
-  TurnMemo memo;
-  const float dt = 1.0f / 60;
-  for (int frame = 0; frame < 900; ++frame) {
-    if (frame >= 300 && frame < 400) coach.setPosition(coach.position() + Vec3{0.0f, 0.0f, 0.31f});
-    if (frame >= 400 && frame < 450)
-      coach.setRotation(coach.rotation() * Quat::fromEuler(0, 0.4f, 0));
-    if (frame == 600) look.setLocalPosition({0.8f, 0.9f, 2.2f});
-    if (frame == 700) {
-      plain.setRotation(Quat::fromEuler(0, 170, 0));
-      memoed.setRotation(Quat::fromEuler(0, 170, 0));
-    }
-    turnTowards(plain, look.position(), dt);
-    turnTowards(memoed, look.position(), dt, memo);
-    ASSERT_TRUE(sameBits(plain.localRotation(), memoed.localRotation())) << "frame " << frame;
-    ASSERT_TRUE(sameBits(plain.rotation(), memoed.rotation())) << "frame " << frame;
-  }
-  EXPECT_TRUE(memo.settled);  // and so skipped most of the standing frames
-}
-
 TEST(PositionEquality, SquaredDistanceBelowTheThreshold) {
   EXPECT_TRUE(samePosition({1, 2, 3}, {1, 2, 3.000009f}));
   EXPECT_FALSE(samePosition({1, 2, 3}, {1, 2, 3.001f}));

@@ -602,7 +602,7 @@ TEST_F(Wheels, AParkedCarStaysPut) {
   EXPECT_NEAR(car.fl->wheelCenter().y, 0.35f, 1e-2f);
   Vec3 point;
   ASSERT_TRUE(car.fl->groundPoint(point));
-  EXPECT_TRUE(sameBits(point, hit.point));
+  EXPECT_EQ(point, hit.point);
 }
 
 // Ray-cast cars left alone creep, worst on a slope: downhill along their

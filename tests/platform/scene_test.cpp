@@ -355,8 +355,8 @@ const TransformCase kTransformCases[] = {
      [](Object& t, Object&, Object&, Object&) {
        t.setLocalEulerAngles({5, 10, 15});
      }},
-    // Writing what a field holds already changes nothing; what changes after
-    // must still reach the descendants.
+    // The values a field holds written again, then a move: the move must
+    // still reach the descendants.
     {"TheSameValuesWrittenAgainThenTheTopMoves",
      [](Object& t, Object& m, Object& l, Object&) {
        m.setLocalPosition(m.localPosition());
@@ -375,15 +375,13 @@ const TransformCase kTransformCases[] = {
 INSTANTIATE_TEST_SUITE_P(Changes, KeptTransform, ::testing::ValuesIn(kTransformCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneFixture, ThePoseStampChangesExactlyWhenThePoseMayHave) {
+TEST_F(SceneFixture, ThePoseStampHoldsWhileNothingIsWritten) {
   Object& top = scene->create("Top");
   Object& leaf = scene->create("Leaf", &top);
   leaf.setLocalPosition({1, 0, 0});
   const uint32_t first = leaf.poseStamp();
-  EXPECT_EQ(leaf.poseStamp(), first);
   (void)leaf.position();
-  leaf.setLocalPosition({1, 0, 0});
-  top.setLocalPosition(top.localPosition());
+  (void)top.rotation();
   EXPECT_EQ(leaf.poseStamp(), first);
   top.setLocalPosition({0, 3, 0});
   const uint32_t moved = leaf.poseStamp();
@@ -408,9 +406,8 @@ TEST_F(SceneFixture, AMoveReachesEveryDescendantOfALongChain) {
   EXPECT_EQ(chain.back()->position(), Vec3(5, 1, 3000));
 }
 
-// A parent remembers which of its children it has marked; those marks must
-// follow the children as siblings leave, join and are destroyed, past the
-// first 64 children too.
+// A move reaches every child, read since the last move or not, while
+// siblings leave, join and are destroyed.
 TEST_F(SceneFixture, MovesReachEveryChildWhileSiblingsComeAndGo) {
   Object& top = scene->create("Top");
   Object& elsewhere = scene->create("Elsewhere");

@@ -363,7 +363,7 @@ TEST(RollTravel, IsTheContactHeightInTheWheelObjectsAxes) {
     ASSERT_TRUE(w->groundHit(hit)) << w->object().name();
     const float h = w->object().inverseTransformPoint(hit.point).y;
     const float expected = (-h - w->radius) / w->suspensionDistance;
-    EXPECT_TRUE(sameBits(AntiRollBar::travel(*w), expected)) << w->object().name();
+    EXPECT_EQ(AntiRollBar::travel(*w), expected) << w->object().name();
   }
 }
 
