@@ -238,7 +238,6 @@ struct Grid {
   std::vector<uint32_t> heads;          // bucket b holds items[heads[b]] to items[heads[b + 1]]
   std::vector<uint32_t> items;          // solids (their places in WorldImpl::raySolids)
   std::vector<uint32_t> big;
-  std::vector<int> spans;  // scratch of build: each member's cells, or none
   uint32_t mask = 0;
   int cellLo[2] = {0, 0}, cellHi[2] = {-1, -1};  // the cells in use, x and z
 
