@@ -239,8 +239,6 @@ class WheelCollider final : public Component {
   bool isGrounded() const;
   // The ground contact of the last step; false while in the air.
   bool groundHit(WheelHit& hit) const;
-  // groundHit's point alone.
-  bool groundPoint(Vec3& point) const;
   // The wheel's centre in the world after the last step.
   Vec3 wheelCenter() const;
   Rigidbody* attachedRigidbody() const;

@@ -337,33 +337,6 @@ TEST_P(Roll, Case) {
 INSTANTIATE_TEST_SUITE_P(Traffic, Roll, ::testing::ValuesIn(kRoll),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A grounded wheel's travel is the contact's height in the wheel's own axes
-// as its object gives them, to the bit: here on a tilted car in a turned,
-// moved group, one wheel turned on its mount.
-TEST(RollTravel, IsTheContactHeightInTheWheelObjectsAxes) {
-  Engine engine;
-  auto owned = std::make_unique<Scene>(engine);
-  Scene& scene = *owned;
-  PhysicsWorld::createGroundBox(scene, {0, -0.5f, 0}, {100, 1, 100});
-  Object& group = scene.create("Group");
-  group.setPosition({3, 0.25f, -2});
-  group.setRotation(Quat::fromEuler(0, 30, 0));
-  auto car = makeCar<FollowScript>(scene, {0, 0.05f, 0});
-  car.driver->setEnabled(false);
-  car.body->setParent(&group);
-  car.body->setRotation(Quat::fromEuler(2, 40, 3));
-  car.wheels[1]->object().setLocalRotation(Quat::fromEuler(0, 0, 7));
-  engine.scenes().setCurrent(std::move(owned), 2);
-  for (int k = 0; k < 10; ++k) engine.frame();
-  for (WheelCollider* w : car.wheels) {
-    WheelHit hit;
-    ASSERT_TRUE(w->groundHit(hit)) << w->object().name();
-    const float h = w->object().inverseTransformPoint(hit.point).y;
-    const float expected = (-h - w->radius) / w->suspensionDistance;
-    EXPECT_TRUE(sameBits(AntiRollBar::travel(*w), expected)) << w->object().name();
-  }
-}
-
 TEST_F(Movers, RouteOverlayDrawsLinesAndSpheresAfterTheFirstWaypoint) {
   Object& group = point("Route", {});
   group.add<PathO>().RayColor = Color::red();

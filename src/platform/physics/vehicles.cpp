@@ -230,12 +230,6 @@ bool WheelCollider::groundHit(WheelHit& hit) const {
   return true;
 }
 
-bool WheelCollider::groundPoint(Vec3& point) const {
-  if (!state_ || !state_->grounded) return false;
-  point = state_->hit.point;
-  return true;
-}
-
 Vec3 WheelCollider::wheelCenter() const {
   return state_ ? state_->centerWorld : object().transformPoint(center);
 }
