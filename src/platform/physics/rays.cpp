@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "platform/physics/internal.h"
 #include "platform/physics/wheel_rays.h"
@@ -415,7 +414,7 @@ bool report(WorldImpl& w, const Query& q, const Vec3& origin, const Vec3& dir, R
   return true;
 }
 
-// The solids of both grids in the cells of a box.
+// The solids of both grids in the cells of a box (the wheel rays').
 template <class Visit>
 void walkBox(WorldImpl& w, const Span& box, Visit&& visit) {
   constexpr float kPad = 0.01f;
@@ -469,65 +468,12 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   return report(w, q, origin, dir, hit);
 }
 
-// Parallel rays from nearby origins: the solids in the cells of the box
-// around all of them, each tested against every ray as raycast tests it.
-// Those cells hold every cell a single ray would visit, and the hit does
-// not depend on the order of the tests, so each ray finds what raycast finds.
 uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& direction,
                                 float maxDistance, RaycastHit* hits) {
-  using namespace physics_detail;
-  // Rays are shared in groups of up to four.
-  constexpr int kMost = 4;
   count = std::min(count, 32);
-  if (count > kMost) {
-    const uint32_t first = raycasts(origins, kMost, direction, maxDistance, hits);
-    return first | raycasts(origins + kMost, count - kMost, direction, maxDistance, hits + kMost)
-                       << kMost;
-  }
-  WorldImpl& w = *impl_;
-  w.flushStructure();
-  Vec3 dir = direction.normalized();
-  if (count <= 0 || dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return 0;
-  w.indexRaySolids();
-  const float length = std::min(maxDistance, 1e6f);
-  bool far = false;
-  Aim aims[kMost];
-  for (int i = 0; i < count && !far; ++i) {
-    aims[i] = aim(bt(origins[i]), origins[i], dir, length);
-    far = aims[i].far;
-  }
   uint32_t found = 0;
-  if (far) {
-    for (int i = 0; i < count; ++i)
-      if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
-    return found;
-  }
-  std::optional<Query> queries[kMost];
-  Span all = aims[0].span;
-  for (int i = 0; i < count; ++i) {
-    queries[i].emplace(bt(origins[i]), bt(dir), length, nullptr);
-    all.lo.setMin(aims[i].span.lo);
-    all.hi.setMax(aims[i].span.hi);
-  }
-  // A solid apart from the box around all the rays is apart from each.
-  auto testAll = [&](uint32_t s) {
-    if (all.apart(&w.rayBoxes[2 * s])) return;
-    for (int i = 0; i < count; ++i) test(w, *queries[i], aims[i].span, s);
-  };
-  if (!w.rayGridded) {
-    // Few solids: one look at each box against the box around all rays.
-    const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
-    for (uint32_t s = 0; s < n; ++s) testAll(s);
-  } else {
-    newRayStamp(w);
-    walkBox(w, all, [&](uint32_t s) {
-      if (w.raySeen[s] == w.rayStamp) return;
-      w.raySeen[s] = w.rayStamp;
-      testAll(s);
-    });
-  }
   for (int i = 0; i < count; ++i)
-    if (report(w, *queries[i], origins[i], dir, hits[i])) found |= 1u << i;
+    if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
   return found;
 }
 
