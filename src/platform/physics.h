@@ -239,8 +239,6 @@ class WheelCollider final : public Component {
   bool isGrounded() const;
   // The ground contact of the last step; false while in the air.
   bool groundHit(WheelHit& hit) const;
-  // groundHit's point alone.
-  bool groundPoint(Vec3& point) const;
   // The wheel's centre in the world after the last step.
   Vec3 wheelCenter() const;
   Rigidbody* attachedRigidbody() const;
@@ -277,9 +275,9 @@ class PhysicsWorld final : public SceneSystem {
   // The first solid collider along the ray from `origin` in `direction`
   // within `maxDistance`; triggers are not hit.
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit);
-  // Rays of one direction and length from `count` (at most 32) nearby
-  // origins, each found as raycast finds it, their candidates gathered once.
-  // Bit i of the result says whether ray i hit (then hits[i] holds it).
+  // Rays of one direction and length from `count` (at most 32) origins,
+  // each found by raycast. Bit i of the result says whether ray i hit (then
+  // hits[i] holds it).
   uint32_t raycasts(const Vec3* origins, int count, const Vec3& direction, float maxDistance,
                     RaycastHit* hits);
 

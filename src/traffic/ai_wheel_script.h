@@ -13,17 +13,6 @@ class AIWheelScript final : public Component {
 
   void wheelRotation();
   void onFrame() override { wheelRotation(); }
-
- private:
-  // The wheel's rotation is its yaw (the steering) after its spin about the
-  // axle. Both angles are kept, so that a frame composes the two directly;
-  // a rotation set from outside is read back into them first.
-  void readBack();
-  float spin_ = 0.0f;  // degrees about the axle, in [0, 360)
-  float steer_ = 0.0f;
-  float steerCos_ = 1.0f, steerSin_ = 0.0f;  // of half the steering angle
-  bool tracked_ = false;
-  Quat written_;  // the local rotation as last set here
 };
 
 }  // namespace cl

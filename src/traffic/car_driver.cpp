@@ -29,51 +29,51 @@ float CarDriver::speedMeasure(float radius, float rpm) {
 }
 
 void CarDriver::onFrame() {
-  // Without a waypoint to steer for, the whole frame is skipped.
-  const bool steering = flag == 0;
-  if (steering && (currentPathobj < 0 || static_cast<size_t>(currentPathobj) >= path.size() ||
-                   !path[currentPathobj]))
-    return;
-  const Wheels w = wheels();
-  if (steering) steerWheels(w);
-  moveWheels(w);
-  senseAhead(w);
-  torqueWheels(w);
+  if (flag == 0) {
+    // Without a waypoint to steer for, the whole frame is skipped.
+    if (currentPathobj < 0 || static_cast<size_t>(currentPathobj) >= path.size() ||
+        !path[currentPathobj])
+      return;
+    GetSteer();
+  }
+  Move();
+  Sensors();
+  SetTorque();
 }
 
-void CarDriver::steerWheels(const Wheels& wheels) {
+void CarDriver::GetSteer() {
   const Object& car = object();
   Vec3 target = path[currentPathobj]->position();
   target.y = car.position().y;
   const Vec3 local = car.inverseTransformPoint(target);
   const float reach = local.magnitude();
   const float steer = reach > 0.0f ? maxSteer * local.x / reach : 0.0f;
-  if (WheelCollider* w = wheels.fl) w->steerAngle = steer;
-  if (WheelCollider* w = wheels.fr) w->steerAngle = steer;
+  if (WheelCollider* w = wheelFL.get()) w->steerAngle = steer;
+  if (WheelCollider* w = wheelFR.get()) w->steerAngle = steer;
   if (reach <= distFrompath) {
     ++currentPathobj;
     if (static_cast<size_t>(currentPathobj) >= path.size()) currentPathobj = 0;
   }
 }
 
-void CarDriver::brakeAll(const Wheels& wheels, float torque) {
-  for (WheelCollider* w : {wheels.fl, wheels.fr, wheels.rl, wheels.rr})
-    if (w) w->brakeTorque = torque;
+void CarDriver::brakeAll(float torque) {
+  for (const Ref<WheelCollider>* w : {&wheelFL, &wheelFR, &wheelRL, &wheelRR})
+    if (WheelCollider* p = w->get()) p->brakeTorque = torque;
 }
 
-void CarDriver::moveWheels(const Wheels& wheels) {
-  const WheelCollider* sensor = wheels.rl;
+void CarDriver::Move() {
+  const WheelCollider* sensor = wheelRL.get();
   v_ = sensor ? speedMeasure(sensor->radius, sensor->rpm()) : 0.0f;
   currentSpeed = v_;
   if (v_ <= topSpeed) {
     if (inSector) return;
     const float drive = reversing ? -maxTorque : maxTorque;
-    if (WheelCollider* w = wheels.rl) w->motorTorque = drive;
-    if (WheelCollider* w = wheels.rr) w->motorTorque = drive;
-    brakeAll(wheels, 0.0f);
+    if (WheelCollider* w = wheelRL.get()) w->motorTorque = drive;
+    if (WheelCollider* w = wheelRR.get()) w->motorTorque = drive;
+    brakeAll(0.0f);
   } else {
-    if (WheelCollider* w = wheels.rl) w->motorTorque = 0.0f;
-    if (WheelCollider* w = wheels.rr) w->motorTorque = 0.0f;
+    if (WheelCollider* w = wheelRL.get()) w->motorTorque = 0.0f;
+    if (WheelCollider* w = wheelRR.get()) w->motorTorque = 0.0f;
   }
 }
 
@@ -83,7 +83,7 @@ bool CarDriver::reacts(const Object& hit) const {
   return members_.seesPlayer && hit.compareTag(tags::Player);
 }
 
-void CarDriver::senseAhead(const Wheels& wheels) {
+void CarDriver::Sensors() {
   const Object& car = object();
   if (!world_) world_ = &PhysicsWorld::of(scene());
   PhysicsWorld& world = *world_;
@@ -97,20 +97,20 @@ void CarDriver::senseAhead(const Wheels& wheels) {
   RaycastHit hits[3];
   const uint32_t found = world.raycasts(origins, 3, forward, sensorLength, hits);
   if ((found & 1u) && hits[0].object) {
-    if (reacts(*hits[0].object)) brakeAll(wheels, decellerationSpeed);
+    if (reacts(*hits[0].object)) brakeAll(decellerationSpeed);
     if (members_.hornAtPlayer && hits[0].object->compareTag(tags::Player)) hornAtPlayer();
   }
   for (int i = 1; i < 3; ++i)
     if ((found & (1u << i)) && hits[i].object && reacts(*hits[i].object))
-      brakeAll(wheels, decellerationSpeed);
+      brakeAll(decellerationSpeed);
 }
 
-void CarDriver::torqueWheels(const Wheels& wheels) {
+void CarDriver::SetTorque() {
   if (v_ <= topSpeed) {
     maxTorque = requiredmaxtorque;
   } else {
     maxTorque = 0.0f;
-    brakeAll(wheels, 200.0f);
+    brakeAll(200.0f);
   }
 }
 

@@ -51,10 +51,10 @@ class CarDriver : public Component {
 
   // The four steps of a frame, in this order, and the route's builder.
   void GetPath();
-  void GetSteer() { steerWheels(wheels()); }
-  void Move() { moveWheels(wheels()); }
-  void Sensors() { senseAhead(wheels()); }
-  void SetTorque() { torqueWheels(wheels()); }
+  void GetSteer();
+  void Move();
+  void Sensors();
+  void SetTorque();
 
   // The speed measure: radius × 6 × rpm × 60 / 2000, rounded to the
   // nearest whole number, halves to the even neighbour. About 1.72 per unit
@@ -72,16 +72,7 @@ class CarDriver : public Component {
   virtual void hornAtPlayer() {}
 
  private:
-  // The four wheels, looked up once for all the steps of a frame.
-  struct Wheels {
-    WheelCollider *fl, *fr, *rl, *rr;
-  };
-  Wheels wheels() const { return {wheelFL.get(), wheelFR.get(), wheelRL.get(), wheelRR.get()}; }
-  void steerWheels(const Wheels& w);
-  void moveWheels(const Wheels& w);
-  void senseAhead(const Wheels& w);
-  void torqueWheels(const Wheels& w);
-  static void brakeAll(const Wheels& w, float torque);
+  void brakeAll(float torque);
   bool reacts(const Object& hit) const;
 
   const DriverMembers& members_;

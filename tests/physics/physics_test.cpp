@@ -600,9 +600,6 @@ TEST_F(Wheels, AParkedCarStaysPut) {
   EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
   EXPECT_NEAR(hit.suspensionTravel, 0.5f, 0.1f);
   EXPECT_NEAR(car.fl->wheelCenter().y, 0.35f, 1e-2f);
-  Vec3 point;
-  ASSERT_TRUE(car.fl->groundPoint(point));
-  EXPECT_EQ(point, hit.point);
 }
 
 // Ray-cast cars left alone creep, worst on a slope: downhill along their

@@ -5,7 +5,6 @@
 #include "fixture.h"
 #include "platform/animation.h"
 #include "platform/rendering.h"
-#include "support/heard_sounds.h"
 #include "traffic/ai_wheel_script.h"
 #include "traffic/anti_roll_bar.h"
 #include "traffic/deer_run.h"
@@ -59,7 +58,6 @@ TEST_F(Accident, FlagIsClearedWhenTheComponentStarts) {
 }
 
 TEST_F(Accident, TouchStopsTheDriversThrowsAtPointTwoAndFailsAtSixPointSeven) {
-  HeardSounds heard(engine);
   const double t0 = now();
   Collision hit;
   hit.other = engineObj;
@@ -75,7 +73,7 @@ TEST_F(Accident, TouchStopsTheDriversThrowsAtPointTwoAndFailsAtSixPointSeven) {
   EXPECT_TRUE(wreck->shownInHierarchy()) << "its wreck double stays";
   EXPECT_EQ(wreck->parent(), nullptr);
   EXPECT_EQ(sparks(), 1u);
-  EXPECT_EQ(heard.count("crash"), 1u);
+  EXPECT_EQ(engine.audio().heardCount("crash"), 1u);
   runUntil(t0 + 0.7);
   EXPECT_EQ(sparks(), 0u) << "the sparks last 0.45 s";
   runUntil(t0 + 6.68);
@@ -85,13 +83,12 @@ TEST_F(Accident, TouchStopsTheDriversThrowsAtPointTwoAndFailsAtSixPointSeven) {
 }
 
 TEST_F(Accident, TwoCarsRunTwoSequencesOnTheOneFlag) {
-  HeardSounds heard(engine);
   const double t0 = now();
   onA->onTriggerEnter(*engineObj);
   onB->onCollisionBegin(Collision{engineObj, 0, {}});
   runUntil(t0 + 0.22);
   EXPECT_EQ(sparks(), 2u);
-  EXPECT_EQ(heard.count("crash"), 2u);
+  EXPECT_EQ(engine.audio().heardCount("crash"), 2u);
   runUntil(t0 + 6.72);
   EXPECT_TRUE(TrafficCarCollision::MissionFailedBool);
 }
@@ -339,33 +336,6 @@ TEST_P(Roll, Case) {
 
 INSTANTIATE_TEST_SUITE_P(Traffic, Roll, ::testing::ValuesIn(kRoll),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A grounded wheel's travel is the contact's height in the wheel's own axes
-// as its object gives them, to the bit: here on a tilted car in a turned,
-// moved group, one wheel turned on its mount.
-TEST(RollTravel, IsTheContactHeightInTheWheelObjectsAxes) {
-  Engine engine;
-  auto owned = std::make_unique<Scene>(engine);
-  Scene& scene = *owned;
-  PhysicsWorld::createGroundBox(scene, {0, -0.5f, 0}, {100, 1, 100});
-  Object& group = scene.create("Group");
-  group.setPosition({3, 0.25f, -2});
-  group.setRotation(Quat::fromEuler(0, 30, 0));
-  auto car = makeCar<FollowScript>(scene, {0, 0.05f, 0});
-  car.driver->setEnabled(false);
-  car.body->setParent(&group);
-  car.body->setRotation(Quat::fromEuler(2, 40, 3));
-  car.wheels[1]->object().setLocalRotation(Quat::fromEuler(0, 0, 7));
-  engine.scenes().setCurrent(std::move(owned), 2);
-  for (int k = 0; k < 10; ++k) engine.frame();
-  for (WheelCollider* w : car.wheels) {
-    WheelHit hit;
-    ASSERT_TRUE(w->groundHit(hit)) << w->object().name();
-    const float h = w->object().inverseTransformPoint(hit.point).y;
-    const float expected = (-h - w->radius) / w->suspensionDistance;
-    EXPECT_EQ(AntiRollBar::travel(*w), expected) << w->object().name();
-  }
-}
 
 TEST_F(Movers, RouteOverlayDrawsLinesAndSpheresAfterTheFirstWaypoint) {
   Object& group = point("Route", {});

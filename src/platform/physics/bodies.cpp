@@ -77,7 +77,6 @@ void WorldImpl::takeOut(BodyRec& b) {
 }
 
 void WorldImpl::rebuildBody(BodyRec& b) {
-  if (b.rb) settleVelocity(b);
   takeOut(b);
   dropVehicle(b);
   Rigidbody& rc = *b.comp;
@@ -193,9 +192,7 @@ Rigidbody::~Rigidbody() {
 physics_detail::BodyRec* Rigidbody::body() const {
   if (!world_ || !rec_) return nullptr;
   world_->impl_->flushStructure();
-  if (!rec_ || !rec_->rb) return nullptr;
-  physics_detail::WorldImpl::settleVelocity(*rec_);
-  return rec_;
+  return rec_ && rec_->rb ? rec_ : nullptr;
 }
 
 Vec3 Rigidbody::centerOfMass() const {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/physics/internal.h"
-#include "platform/physics/lanes.h"
 #include "platform/physics/wheel_rays.h"
 #include "platform/pool.h"
 
@@ -64,73 +63,16 @@ class CarRaycaster final : public btVehicleRaycaster {
   int next_ = 0;
 };
 
-// The steering angle's cosine and sine, worked out again only when the
-// angle changes (the rear wheels never steer).
-struct SteerTrig {
-  btScalar angle = 0.0f, cos = 1.0f, sin = 0.0f;
-  void update(btScalar steering) {
-    if (steering == angle && std::signbit(steering) == std::signbit(angle)) return;
-    angle = steering;
-    cos = std::cos(steering);
-    sin = std::sin(steering);
-  }
-};
-
-// The direction a wheel rolls in: the body's forward axis (`ahead`) turned
-// by the steering angle about its up axis (positive to the right), in the
-// ground's plane.
-inline lanes::V rollingDirection(lanes::V ahead, lanes::V right, const SteerTrig& steer,
-                                 lanes::V normal) {
-  lanes::V dir = ahead * steer.cos + right * steer.sin;
-  dir = dir - normal * lanes::dot(normal, dir);
-  return lanes::length2(dir) > 1e-12f ? lanes::normalized(dir) : ahead;
+// The direction a wheel rolls in: the body's forward axis turned by the
+// steering angle about its up axis (positive to the right), in the ground's
+// plane.
+inline btVector3 rollingDirection(const btRigidBody& chassis, btScalar steering,
+                                  const btVector3& normal) {
+  const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
+  btVector3 dir = basis.getColumn(2) * std::cos(steering) + basis.getColumn(0) * std::sin(steering);
+  dir -= normal * normal.dot(dir);
+  return dir.length2() > 1e-12f ? dir.normalized() : basis.getColumn(2);
 }
-
-// The chassis while the wheels push it: its centre, inertia and velocities
-// held in lanes, impulses applied as btRigidBody::applyImpulse applies them,
-// the velocities written back by done().
-class PushedChassis {
- public:
-  explicit PushedChassis(btRigidBody& body)
-      : body_(body),
-        centre(lanes::load(body.getCenterOfMassPosition())),
-        linear(lanes::load(body.getLinearVelocity())),
-        angular(lanes::load(body.getAngularVelocity())),
-        invInertia_(lanes::load(body.getInvInertiaTensorWorld())),
-        linearFactor_(lanes::load(body.getLinearFactor())),
-        angularFactor_(lanes::load(body.getAngularFactor())),
-        invMass_(body.getInvMass()) {}
-
-  // The velocity at `rel` from the centre.
-  lanes::V velocityAt(lanes::V rel) const { return linear + lanes::cross(angular, rel); }
-  // btRigidBody::computeImpulseDenominator, the point given from the centre.
-  float impulseDenominator(lanes::V rel, lanes::V normal) const {
-    const lanes::V c0 = lanes::cross(rel, normal);
-    return invMass_ + lanes::dot(normal, lanes::cross(c0 * invInertia_, rel));
-  }
-  void applyImpulse(lanes::V impulse, lanes::V rel) {
-    if (invMass_ == 0.0f) return;
-    linear = linear + impulse * linearFactor_ * invMass_;
-    angular = angular + invInertia_ * lanes::cross(rel, impulse * linearFactor_) * angularFactor_;
-  }
-  void done() {
-    // Written in place, as applyImpulse writes them.
-    lanes::store(const_cast<btVector3&>(body_.getLinearVelocity()), linear);
-    lanes::store(const_cast<btVector3&>(body_.getAngularVelocity()), angular);
-  }
-
- private:
-  btRigidBody& body_;
-
- public:
-  const lanes::V centre;
-  lanes::V linear, angular;
-
- private:
-  const lanes::M invInertia_;
-  const lanes::V linearFactor_, angularFactor_;
-  const float invMass_;
-};
 
 // Bullet's ray-cast vehicle with our tyre model along the rolling direction:
 // the motor force and the brake act together (the brake resists the rolling,
@@ -144,16 +86,8 @@ class CarVehicle final : public btRaycastVehicle {
              int wheels)
       : btRaycastVehicle(tuning, chassis, raycaster),
         raycaster_(raycaster),
-        fixed_(&getFixedBody()),
-        steer_(wheels) {
+        fixed_(&getFixedBody()) {
     tyres_.reserve(wheels);
-  }
-
-  // Wheel i's steering angle's cosine and sine.
-  const SteerTrig& steer(int i) {
-    SteerTrig& s = steer_[i];
-    s.update(m_wheelInfo[i].m_steering);
-    return s;
   }
 
   // Bullet's vehicle step without the wheels' visual transforms and
@@ -162,37 +96,27 @@ class CarVehicle final : public btRaycastVehicle {
   void updateVehicle(btScalar step) override {
     btRigidBody& chassis = *getRigidBody();
     const btTransform& t = chassis.getCenterOfMassTransform();
-    const lanes::M basis = lanes::load(t.getBasis());
-    const lanes::V origin = lanes::load(t.getOrigin());
-    lanes::V lo = lanes::splat(BT_LARGE_FLOAT), hi = lanes::splat(-BT_LARGE_FLOAT);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < getNumWheels(); ++i) {
-      const btWheelInfo::RaycastInfo& ray = aimWheel(m_wheelInfo[i], basis, origin);
-      const lanes::V from = lanes::load(ray.m_hardPointWS), to = lanes::load(ray.m_contactPointWS);
-      lo = lanes::setMin(lanes::setMin(lo, from), to);
-      hi = lanes::setMax(lanes::setMax(hi, from), to);
+      const btWheelInfo::RaycastInfo& ray = aimWheel(m_wheelInfo[i], t);
+      lo.setMin(ray.m_hardPointWS);
+      lo.setMin(ray.m_contactPointWS);
+      hi.setMax(ray.m_hardPointWS);
+      hi.setMax(ray.m_contactPointWS);
     }
-    btVector3 low(0, 0, 0), high(0, 0, 0);
-    lanes::store(low, lo);
-    lanes::store(high, hi);
     const btScalar still = kRestSpeed * kRestSpeed;
     calm_ = chassis.getLinearVelocity().length2() < still &&
             chassis.getAngularVelocity().length2() < still;
     resting_ = false;
-    raycaster_->beginStep(low, high);
-    {
-      const PushedChassis body(chassis);
-      for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i], body);
-    }
+    raycaster_->beginStep(lo, hi);
+    for (int i = 0; i < getNumWheels(); ++i) castWheel(m_wheelInfo[i]);
     updateSuspension(step);
-    {
-      PushedChassis body(chassis);
-      for (int i = 0; i < getNumWheels(); ++i) {
-        const btWheelInfo& w = m_wheelInfo[i];
-        const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
-        body.applyImpulse(lanes::load(w.m_raycastInfo.m_contactNormalWS) * force * step,
-                          lanes::load(w.m_raycastInfo.m_contactPointWS) - body.centre);
-      }
-      body.done();
+    const btVector3 com = chassis.getCenterOfMassPosition();
+    for (int i = 0; i < getNumWheels(); ++i) {
+      const btWheelInfo& w = m_wheelInfo[i];
+      const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
+      chassis.applyImpulse(w.m_raycastInfo.m_contactNormalWS * force * step,
+                           w.m_raycastInfo.m_contactPointWS - com);
     }
     updateFriction(step);
     restSteps_ = calm_ && resting_ ? restSteps_ + 1 : 0;
@@ -201,24 +125,20 @@ class CarVehicle final : public btRaycastVehicle {
   // Bullet's ray of one wheel, the same arithmetic without its fixed-body
   // look-up on every wheel. First where the ray starts, points and ends
   // (the end stands as the contact until the ray is cast)...
-  // The chassis' transform is given as its basis and origin.
-  const btWheelInfo::RaycastInfo& aimWheel(btWheelInfo& wheel, const lanes::M& basis,
-                                           lanes::V origin) {
+  const btWheelInfo::RaycastInfo& aimWheel(btWheelInfo& wheel, const btTransform& chassisTrans) {
     btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
     ray.m_isInContact = false;
-    const lanes::V hard = basis * lanes::load(wheel.m_chassisConnectionPointCS) + origin;
-    const lanes::V down = basis * lanes::load(wheel.m_wheelDirectionCS);
-    lanes::store(ray.m_hardPointWS, hard);
-    lanes::store(ray.m_wheelDirectionWS, down);
+    ray.m_hardPointWS = chassisTrans(wheel.m_chassisConnectionPointCS);
+    ray.m_wheelDirectionWS = chassisTrans.getBasis() * wheel.m_wheelDirectionCS;
     // (The axle in world space is left alone: the tyres take theirs from the
     // rolling direction and the ground.)
     const btScalar raylen = wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius;
-    lanes::store(ray.m_contactPointWS, hard + down * raylen);
+    ray.m_contactPointWS = ray.m_hardPointWS + ray.m_wheelDirectionWS * raylen;
     return ray;
   }
   // ... then what it hits, the suspension's length (within its travel) and
-  // its closing rate (from the body's velocities before the wheels push).
-  void castWheel(btWheelInfo& wheel, const PushedChassis& body) {
+  // its closing rate.
+  void castWheel(btWheelInfo& wheel) {
     btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
     const btScalar rest = wheel.m_suspensionRestLength1;
     const btScalar raylen = rest + wheel.m_wheelsRadius;
@@ -242,8 +162,10 @@ class CarVehicle final : public btRaycastVehicle {
     ray.m_suspensionLength = std::min(ray.m_suspensionLength, rest + travel);
     ray.m_contactPointWS = hit.m_hitPointInWorld;
     const btScalar denominator = ray.m_contactNormalWS.dot(ray.m_wheelDirectionWS);
-    const lanes::V vel = body.velocityAt(lanes::load(ray.m_contactPointWS) - body.centre);
-    const btScalar projVel = lanes::dot(lanes::load(ray.m_contactNormalWS), vel);
+    const btRigidBody& chassis = *getRigidBody();
+    const btVector3 vel =
+        chassis.getVelocityInLocalPoint(ray.m_contactPointWS - chassis.getCenterOfMassPosition());
+    const btScalar projVel = ray.m_contactNormalWS.dot(vel);
     if (denominator >= btScalar(-0.1)) {
       wheel.m_suspensionRelativeVelocity = 0.0f;
       wheel.m_clippedInvContactDotSuspension = btScalar(1.0) / btScalar(0.1);
@@ -284,36 +206,27 @@ class CarVehicle final : public btRaycastVehicle {
     // its motor, no tyre sliding.
     bool held = onGround == n;
 
-    // The body's frame and velocities stay as they are until the tyres push.
-    PushedChassis body(chassis);
-    const btMatrix3x3& basis = chassis.getWorldTransform().getBasis();
-    const lanes::V ahead = lanes::load(basis.getColumn(2));
-    const lanes::V right = lanes::load(basis.getColumn(0));
+    const btVector3 com = chassis.getCenterOfMassPosition();
     bool sliding = false;
     for (int i = 0; i < n; ++i) {
       btWheelInfo& w = m_wheelInfo[i];
       if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
       auto& ground = *static_cast<btRigidBody*>(w.m_raycastInfo.m_groundObject);
+      const btVector3& normal = w.m_raycastInfo.m_contactNormalWS;
       const btVector3& at = w.m_raycastInfo.m_contactPointWS;
-      const lanes::V normal = lanes::load(w.m_raycastInfo.m_contactNormalWS);
-      SteerTrig& steer = steer_[i];
-      steer.update(w.m_steering);
-      const lanes::V dir = rollingDirection(ahead, right, steer, normal);
-      const lanes::V axle = lanes::normalized(lanes::cross(dir, normal));
       Tyre& tyre = tyres_[i];
-      lanes::store(tyre.forward, dir);
-      lanes::store(tyre.axle, axle);
-      const lanes::V rel = lanes::load(at) - body.centre;
-      const lanes::V vel = body.velocityAt(rel);
-      const btScalar roll = lanes::dot(dir, vel);
-      const btScalar slip = lanes::dot(axle, vel);
+      tyre.forward = rollingDirection(chassis, w.m_steering, normal);
+      tyre.axle = tyre.forward.cross(normal).normalized();
+      const btVector3 vel = chassis.getVelocityInLocalPoint(at - com);
+      const btScalar roll = tyre.forward.dot(vel);
+      const btScalar slip = tyre.axle.dot(vel);
       // Bullet's wheel rays report its fixed body as the ground whatever they
       // hit: without mass or inertia, its share of the denominators is 0.
       const bool fixed = &ground == fixed_;
       const btScalar rollDenom =
-          body.impulseDenominator(rel, dir) +
+          chassis.computeImpulseDenominator(at, tyre.forward) +
           (fixed ? 0.0f : ground.computeImpulseDenominator(at, tyre.forward));
-      const btScalar slipDenom = body.impulseDenominator(rel, axle) +
+      const btScalar slipDenom = chassis.computeImpulseDenominator(at, tyre.axle) +
                                  (fixed ? 0.0f : ground.computeImpulseDenominator(at, tyre.axle));
       const btScalar grip = w.m_wheelsSuspensionForce * dt * w.m_frictionSlip;
       // The impulse that would stop the rolling, shared among the wheels.
@@ -341,21 +254,20 @@ class CarVehicle final : public btRaycastVehicle {
           tyres_[i].sideImpulse *= m_wheelInfo[i].m_skidInfo;
         }
 
-    const lanes::V up = lanes::load(basis.getColumn(getUpAxis()));
+    const btVector3 up = chassis.getWorldTransform().getBasis().getColumn(getUpAxis());
     for (int i = 0; i < n; ++i) {
       const btWheelInfo& w = m_wheelInfo[i];
       if (!w.m_raycastInfo.m_isInContact || !w.m_raycastInfo.m_groundObject) continue;
       const Tyre& tyre = tyres_[i];
-      lanes::V rel = lanes::load(w.m_raycastInfo.m_contactPointWS) - body.centre;
+      btVector3 rel = w.m_raycastInfo.m_contactPointWS - com;
       if (tyre.forwardImpulse != 0.0f)
-        body.applyImpulse(lanes::load(tyre.forward) * tyre.forwardImpulse, rel);
+        chassis.applyImpulse(tyre.forward * tyre.forwardImpulse, rel);
       if (tyre.sideImpulse != 0.0f) {
         // Sideways grip acts higher up, which keeps the body from rolling over.
-        rel = rel - up * (lanes::dot(up, rel) * (1.0f - w.m_rollInfluence));
-        body.applyImpulse(lanes::load(tyre.axle) * tyre.sideImpulse, rel);
+        rel -= up * (up.dot(rel) * (1.0f - w.m_rollInfluence));
+        chassis.applyImpulse(tyre.axle * tyre.sideImpulse, rel);
       }
     }
-    body.done();
   }
 
  private:
@@ -404,8 +316,7 @@ class CarVehicle final : public btRaycastVehicle {
   bool resting_ = false;  // and its tyres held it
   int restSteps_ = 0;
   CarRaycaster* raycaster_;
-  btRigidBody* fixed_;             // what Bullet calls the ground of every wheel
-  pool::Vector<SteerTrig> steer_;  // one per wheel
+  btRigidBody* fixed_;  // what Bullet calls the ground of every wheel
   struct Tyre {
     btVector3 forward{0, 0, 1}, axle{1, 0, 0};
     btScalar forwardImpulse = 0, sideImpulse = 0;

@@ -179,18 +179,6 @@ struct BodyRec : pool::Pooled {
   uint32_t seenStamp = 0;
   Vec3 seenCom;
   btTransform seenTransform;
-
-  // Kinematic bodies: the transform and step their velocities were last
-  // worked out from (standing still: the transform at the step before was
-  // the same), and those velocities.
-  bool savedStill = false;
-  // Outside the world: the velocities of the last step are worked out only
-  // when something reads them (velocityDt is that step's length).
-  bool velocityDue = false;
-  float velocityDt = 0.0f;
-  float savedDt = 0.0f;
-  btTransform savedAt;
-  btVector3 savedLinear, savedAngular;
 };
 
 namespace rays {
@@ -238,7 +226,6 @@ struct Grid {
   std::vector<uint32_t> heads;          // bucket b holds items[heads[b]] to items[heads[b + 1]]
   std::vector<uint32_t> items;          // solids (their places in WorldImpl::raySolids)
   std::vector<uint32_t> big;
-  std::vector<int> spans;  // scratch of build: each member's cells, or none
   uint32_t mask = 0;
   int cellLo[2] = {0, 0}, cellHi[2] = {-1, -1};  // the cells in use, x and z
 
@@ -359,15 +346,6 @@ struct WorldImpl {
   }
   void applyStructure();
   void preSync(float dt);
-  // A kinematic body's velocities from its motion over the step, as
-  // Bullet's step works them out; not again for a body standing still.
-  static void saveKinematic(BodyRec& b, float dt);
-  // Brings a body's velocities up to date before they are read.
-  static void settleVelocity(BodyRec& b) {
-    if (!b.velocityDue) return;
-    b.velocityDue = false;
-    saveKinematic(b, b.velocityDt);
-  }
   void postSync();
   void collectRaySolids();
   void indexRaySolids();

@@ -7,12 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/physics/internal.h"
-#include "platform/physics/lanes.h"
 #include "platform/physics/wheel_rays.h"
 
 namespace cl {
@@ -100,12 +95,9 @@ float capsule(int up, float r, float halfHeight, const btVector3& o, const btVec
 // A convex primitive or a plane at a world transform.
 float shape(const btCollisionShape& s, const btTransform& t, const btVector3& from,
             const btVector3& dir, float maxT, btVector3& normalWorld) {
-  // The ray in the shape's frame, as btTransform::invXform and the
-  // transposed basis work it out.
-  const lanes::M basis = lanes::load(t.getBasis());
-  btVector3 o(0, 0, 0), d(0, 0, 0);
-  lanes::store(o, (lanes::load(from) - lanes::load(t.getOrigin())) * basis);
-  lanes::store(d, lanes::load(dir) * basis);
+  const btMatrix3x3& basis = t.getBasis();
+  const btVector3 o = t.invXform(from);
+  const btVector3 d = basis.transpose() * dir;
   btVector3 n;
   float hit = -1.0f;
   switch (s.getShapeType()) {
@@ -138,7 +130,7 @@ float shape(const btCollisionShape& s, const btTransform& t, const btVector3& fr
     default:
       break;
   }
-  if (hit >= 0.0f) lanes::store(normalWorld, basis * lanes::load(n));
+  if (hit >= 0.0f) normalWorld = basis * n;
   return hit;
 }
 
@@ -198,30 +190,21 @@ void Grid::build(const std::vector<uint32_t>& members, const std::vector<btVecto
   items.clear();
   cellLo[0] = cellLo[1] = std::numeric_limits<int>::max();
   cellHi[0] = cellHi[1] = std::numeric_limits<int>::min();
-  // Each member's cells worked out once, for the count and both passes
-  // after it; c[0] > c[2] marks a member on the list.
-  spans.resize(4 * members.size());
   size_t count = 0;
-  for (size_t k = 0; k < members.size(); ++k) {
-    const uint32_t m = members[k];
-    int* c = &spans[4 * k];
-    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) {
-      c[0] = 1;
-      c[2] = 0;
-      continue;
-    }
+  int c[4];
+  for (uint32_t m : members) {
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) continue;
     count += static_cast<size_t>((c[2] - c[0] + 1) * (c[3] - c[1] + 1));
   }
   uint32_t size = 16;
   while (size < 2 * count) size *= 2;
   mask = size - 1;
   heads.assign(size + 1, 0);
-  for (size_t k = 0; k < members.size(); ++k) {
-    const int* c = &spans[4 * k];
-    if (c[0] > c[2]) continue;
-    for (int a = 0; a < 2; ++a) {
-      cellLo[a] = std::min(cellLo[a], c[a]);
-      cellHi[a] = std::max(cellHi[a], c[a + 2]);
+  for (uint32_t m : members) {
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) continue;
+    for (int k = 0; k < 2; ++k) {
+      cellLo[k] = std::min(cellLo[k], c[k]);
+      cellHi[k] = std::max(cellHi[k], c[k + 2]);
     }
     for (int x = c[0]; x <= c[2]; ++x)
       for (int z = c[1]; z <= c[3]; ++z) ++heads[bucket(x, z) + 1];
@@ -232,10 +215,8 @@ void Grid::build(const std::vector<uint32_t>& members, const std::vector<btVecto
   // leaves it at the bucket's end, the start of the next.
   for (uint32_t b = size; b > 0; --b) heads[b] = heads[b - 1];
   heads[0] = 0;
-  for (size_t k = 0; k < members.size(); ++k) {
-    const uint32_t m = members[k];
-    const int* c = &spans[4 * k];
-    if (c[0] > c[2]) {
+  for (uint32_t m : members) {
+    if (!cellsOf(boxes[2 * m], boxes[2 * m + 1], c)) {
       big.push_back(m);
       continue;
     }
@@ -316,12 +297,18 @@ using physics_detail::rays::Grid;
 using physics_detail::rays::Query;
 
 // The ray's box, a little larger than the segment: a solid's box apart from
-// it cannot meet the ray.
+// it cannot meet the ray (a NaN keeps a solid in). Touching is the
+// broadphase's overlap, boxes sharing just a face included (a NaN touches
+// nothing).
 struct Span {
   btVector3 lo, hi;
   bool apart(const btVector3* box) const {
     return box[0].x() > hi.x() || box[1].x() < lo.x() || box[0].y() > hi.y() ||
            box[1].y() < lo.y() || box[0].z() > hi.z() || box[1].z() < lo.z();
+  }
+  bool touches(const btVector3* box) const {
+    return box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
+           box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z();
   }
 };
 
@@ -427,40 +414,7 @@ bool report(WorldImpl& w, const Query& q, const Vec3& origin, const Vec3& dir, R
   return true;
 }
 
-// Box tests against one box, all three axes compared at once where the
-// processor can: apart is Span::apart (a NaN keeps a solid in), touches
-// is the broadphase's overlap, boxes sharing just a face included (a NaN
-// touches nothing).
-struct BoxTest {
-#if defined(__SSE2__)
-  __m128 lo, hi;
-  BoxTest(const btVector3& l, const btVector3& h) : lo(_mm_loadu_ps(l)), hi(_mm_loadu_ps(h)) {}
-  bool apart(const btVector3* box) const {
-    const __m128 above = _mm_cmpgt_ps(_mm_loadu_ps(box[0]), hi);
-    const __m128 below = _mm_cmplt_ps(_mm_loadu_ps(box[1]), lo);
-    return (_mm_movemask_ps(_mm_or_ps(above, below)) & 7) != 0;
-  }
-  bool touches(const btVector3* box) const {
-    const __m128 below = _mm_cmple_ps(_mm_loadu_ps(box[0]), hi);
-    const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(box[1]), lo);
-    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
-  }
-#else
-  Span span;
-  BoxTest(const btVector3& l, const btVector3& h) : span{l, h} {}
-  bool apart(const btVector3* box) const {
-    return span.apart(box);
-  }
-  bool touches(const btVector3* box) const {
-    const btVector3 &lo = span.lo, &hi = span.hi;
-    return box[0].x() <= hi.x() && box[1].x() >= lo.x() && box[0].y() <= hi.y() &&
-           box[1].y() >= lo.y() && box[0].z() <= hi.z() && box[1].z() >= lo.z();
-  }
-#endif
-  explicit BoxTest(const Span& s) : BoxTest(s.lo, s.hi) {}
-};
-
-// The solids of both grids in the cells of a box.
+// The solids of both grids in the cells of a box (the wheel rays').
 template <class Visit>
 void walkBox(WorldImpl& w, const Span& box, Visit&& visit) {
   constexpr float kPad = 0.01f;
@@ -514,68 +468,12 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   return report(w, q, origin, dir, hit);
 }
 
-// Parallel rays from nearby origins: the solids in the cells of the box
-// around all of them, each tested against every ray as raycast tests it.
-// Those cells hold every cell a single ray would visit, and the hit does
-// not depend on the order of the tests, so each ray finds what raycast finds.
 uint32_t PhysicsWorld::raycasts(const Vec3* origins, int count, const Vec3& direction,
                                 float maxDistance, RaycastHit* hits) {
-  using namespace physics_detail;
-  // Rays are shared in groups of up to four.
-  constexpr int kMost = 4;
   count = std::min(count, 32);
-  if (count > kMost) {
-    const uint32_t first = raycasts(origins, kMost, direction, maxDistance, hits);
-    return first | raycasts(origins + kMost, count - kMost, direction, maxDistance, hits + kMost)
-                       << kMost;
-  }
-  WorldImpl& w = *impl_;
-  w.flushStructure();
-  Vec3 dir = direction.normalized();
-  if (count <= 0 || dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return 0;
-  w.indexRaySolids();
-  const float length = std::min(maxDistance, 1e6f);
-  bool far = false;
-  Aim aims[kMost];
-  for (int i = 0; i < count && !far; ++i) {
-    aims[i] = aim(bt(origins[i]), origins[i], dir, length);
-    far = aims[i].far;
-  }
   uint32_t found = 0;
-  if (far) {
-    for (int i = 0; i < count; ++i)
-      if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
-    return found;
-  }
-  // The rays differ only in where they start: one query's set-up serves all.
-  const Query first(bt(origins[0]), bt(dir), length, nullptr);
-  Query queries[kMost] = {first, first, first, first};
-  Span all = aims[0].span;
-  for (int i = 0; i < count; ++i) {
-    queries[i].from = bt(origins[i]);
-    all.lo.setMin(aims[i].span.lo);
-    all.hi.setMax(aims[i].span.hi);
-  }
-  // A solid apart from the box around all the rays is apart from each.
-  const BoxTest near(all);
-  auto testAll = [&](uint32_t s) {
-    if (near.apart(&w.rayBoxes[2 * s])) return;
-    for (int i = 0; i < count; ++i) test(w, queries[i], aims[i].span, s);
-  };
-  if (!w.rayGridded) {
-    // Few solids: one look at each box against the box around all rays.
-    const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
-    for (uint32_t s = 0; s < n; ++s) testAll(s);
-  } else {
-    newRayStamp(w);
-    walkBox(w, all, [&](uint32_t s) {
-      if (w.raySeen[s] == w.rayStamp) return;
-      w.raySeen[s] = w.rayStamp;
-      testAll(s);
-    });
-  }
   for (int i = 0; i < count; ++i)
-    if (report(w, queries[i], origins[i], dir, hits[i])) found |= 1u << i;
+    if (raycast(origins[i], direction, maxDistance, hits[i])) found |= 1u << i;
   return found;
 }
 
@@ -599,9 +497,9 @@ void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
   }
   // Touching as the broadphase has it: the boxes may share just a face.
   const btVector3* boxes = w.rayBoxes.data();
-  const BoxTest touch(lo, hi);
+  const Span box{lo, hi};
   auto take = [&](uint32_t s) {
-    if (touch.touches(boxes + 2 * s) && w.raySolids[s] != self) out.push_back(s);
+    if (box.touches(boxes + 2 * s) && w.raySolids[s] != self) out.push_back(s);
   };
   const uint32_t n = static_cast<uint32_t>(w.raySolids.size());
   const float reach =
@@ -611,7 +509,7 @@ void gatherWheelSolids(WorldImpl& w, const btVector3& lo, const btVector3& hi,
     return;
   }
   newRayStamp(w);
-  walkBox(w, Span{lo, hi}, [&](uint32_t s) {
+  walkBox(w, box, [&](uint32_t s) {
     if (w.raySeen[s] == w.rayStamp) return;
     w.raySeen[s] = w.rayStamp;
     take(s);

@@ -93,20 +93,6 @@ void WorldImpl::dropVehicle(BodyRec& b) {
   b.raycaster.reset();
 }
 
-namespace {
-// Whether each of the seven values equals its counterpart as == compares
-// them (0 matching -0, a NaN matching nothing), four at a time.
-bool sameTuning(const float (&a)[7], const float (&b)[7]) {
-#if defined(__SSE2__)
-  const __m128 low = _mm_cmpeq_ps(_mm_loadu_ps(a), _mm_loadu_ps(b));
-  const __m128 high = _mm_cmpeq_ps(_mm_loadu_ps(a + 3), _mm_loadu_ps(b + 3));
-  return _mm_movemask_ps(_mm_and_ps(low, high)) == 0xF;
-#else
-  return std::equal(a, a + 7, b);
-#endif
-}
-}  // namespace
-
 void WorldImpl::applyWheelInputs(BodyRec& b) {
   const int n = static_cast<int>(b.wheels.size());
   const float g = std::max(world->getGravity().length(), 0.1f);
@@ -129,7 +115,7 @@ void WorldImpl::applyWheelInputs(BodyRec& b) {
     const float inputs[7] = {
         c.radius, c.suspensionDistance, c.suspensionTarget, c.suspensionDamping, c.friction, mass,
         g};
-    if (sameTuning(inputs, tuned)) continue;
+    if (std::equal(inputs, inputs + 7, tuned)) continue;
     changed = true;
     std::copy(inputs, inputs + 7, tuned);
     const float d = std::max(c.suspensionDistance, 0.001f);
@@ -182,14 +168,7 @@ void WorldImpl::driveWheels(BodyRec& b, float dt) {
 
 void WorldImpl::readWheelOutputs(BodyRec& b) {
   const btRigidBody& rb = *b.rb;
-  // The body as the step left it, in lanes (car_vehicle.h).
-  const lanes::V com = lanes::load(rb.getCenterOfMassPosition());
-  const lanes::V linear = lanes::load(rb.getLinearVelocity());
-  const lanes::V angular = lanes::load(rb.getAngularVelocity());
-  const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
-  const lanes::V ahead = lanes::load(basis.getColumn(2));
-  const lanes::V right = lanes::load(basis.getColumn(0));
-  CarVehicle& car = *b.vehicle;
+  const btVector3 com = rb.getCenterOfMassPosition();
   for (size_t k = 0; k < b.wheels.size(); ++k) {
     WheelState& w = b.wheelStates[k];
     const btWheelInfo& wi = b.vehicle->m_wheelInfo[static_cast<int>(k)];
@@ -204,11 +183,10 @@ void WorldImpl::readWheelOutputs(BodyRec& b) {
     }
     // Rolling without slip: the rate matches the ground speed of the wheel
     // centre along its (steered) rolling direction.
-    const lanes::V vel = linear + lanes::cross(angular, lanes::load(ray.m_hardPointWS) - com);
+    const btVector3 vel = rb.getVelocityInLocalPoint(ray.m_hardPointWS - com);
     const btVector3& normal = ray.m_contactNormalWS;
-    const lanes::V dir =
-        rollingDirection(ahead, right, car.steer(static_cast<int>(k)), lanes::load(normal));
-    w.rpm = lanes::dot(dir, vel) / (2.0f * kPi * wi.m_wheelsRadius) * 60.0f;
+    const btVector3 dir = rollingDirection(rb, wi.m_steering, normal);
+    w.rpm = dir.dot(vel) / (2.0f * kPi * wi.m_wheelsRadius) * 60.0f;
     w.hit.point = toVec(ray.m_contactPointWS);
     w.hit.normal = toVec(normal);
     w.hit.suspensionTravel = ray.m_suspensionLength / wi.m_suspensionRestLength1;
@@ -249,12 +227,6 @@ bool WheelCollider::groundHit(WheelHit& hit) const {
   if (!state_ || !state_->grounded) return false;
   hit = state_->hit;
   hit.object = state_->ground.get();
-  return true;
-}
-
-bool WheelCollider::groundPoint(Vec3& point) const {
-  if (!state_ || !state_->grounded) return false;
-  point = state_->hit.point;
   return true;
 }
 

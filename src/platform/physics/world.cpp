@@ -51,41 +51,6 @@ void poolBullet() {
   (void)pooled;
 }
 
-bool sameBits(const btVector3& a, const btVector3& b) {
-  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0;
-}
-
-bool sameBits(const btTransform& a, const btTransform& b) {
-  for (int i = 0; i < 3; ++i)
-    if (!sameBits(a.getBasis()[i], b.getBasis()[i])) return false;
-  return sameBits(a.getOrigin(), b.getOrigin());
-}
-
-// Bullet's world, its kinematic bodies' velocities worked out through the
-// world's records.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
- public:
-  DynamicsWorld(WorldImpl& impl, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                btCollisionConfiguration* c)
-      : btDiscreteDynamicsWorld(d, b, s, c), impl_(&impl) {}
-
- protected:
-  void saveKinematicState(btScalar dt) override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
-        continue;
-      if (body->getUserIndex() == kUserBody)
-        impl_->saveKinematic(*static_cast<BodyRec*>(body->getUserPointer()), dt);
-      else
-        body->saveKinematicState(dt);
-    }
-  }
-
- private:
-  WorldImpl* impl_;
-};
-
 // The configurations of worlds that ended, their pools all free again.
 // Scenes are built on a loading thread as well as the main one.
 class ConfigShelf {
@@ -132,27 +97,6 @@ void WorldImpl::ConfigReturn::operator()(btDefaultCollisionConfiguration* c) con
   ConfigShelf::instance().give(c);
 }
 
-void WorldImpl::saveKinematic(BodyRec& b, float dt) {
-  btRigidBody& rb = *b.rb;
-  const btTransform& now = rb.getWorldTransform();
-  // The same transform as at the last save, which was itself of a body
-  // standing still, and nothing else touched since: the save would write
-  // what is there already.
-  if (b.savedStill && dt == b.savedDt && sameBits(now, b.savedAt) &&
-      sameBits(rb.getInterpolationWorldTransform(), b.savedAt) &&
-      sameBits(rb.getLinearVelocity(), b.savedLinear) &&
-      sameBits(rb.getAngularVelocity(), b.savedAngular) &&
-      sameBits(rb.getInterpolationLinearVelocity(), b.savedLinear) &&
-      sameBits(rb.getInterpolationAngularVelocity(), b.savedAngular))
-    return;
-  b.savedStill = sameBits(now, rb.getInterpolationWorldTransform());
-  rb.saveKinematicState(dt);
-  b.savedDt = dt;
-  b.savedAt = rb.getWorldTransform();
-  b.savedLinear = rb.getLinearVelocity();
-  b.savedAngular = rb.getAngularVelocity();
-}
-
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
   poolBullet();
   config.reset(ConfigShelf::instance().take());
@@ -169,8 +113,8 @@ WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
   broadphase = std::make_unique<btDbvtBroadphase>();
   broadphase->m_deferedcollide = true;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<DynamicsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(),
-                                          config.get());
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                    solver.get(), config.get());
   world->setGravity(btVector3(0, -9.81f, 0));
   // Static colliders sleep; their boxes are refreshed only when they move.
   world->setForceUpdateAllAabbs(false);
@@ -277,17 +221,9 @@ void WorldImpl::preSync(float dt) {
         b.seenStamp = stamp;
         b.seenCom = b.com;
       }
-      if (b.outside) {
-        // What Bullet's step does for the kinematic bodies in its world,
-        // left for when the velocities are read: the transform before the
-        // step and the one after it are all that is needed.
-        if (b.velocityDue) rb.setInterpolationWorldTransform(rb.getWorldTransform());
-        rb.setWorldTransform(b.seenTransform);
-        b.velocityDue = true;
-        b.velocityDt = dt;
-      } else {
-        rb.setWorldTransform(b.seenTransform);
-      }
+      rb.setWorldTransform(b.seenTransform);
+      // What Bullet's step does for the kinematic bodies in its world.
+      if (b.outside) rb.saveKinematicState(dt);
     } else {
       if (stamp != b.seenStamp) {
         Pose p = poseOf(*b.object);
@@ -349,7 +285,6 @@ uint64_t WorldImpl::hash() const {
   };
   for (auto& b : bodies) {
     if (!b->rb) continue;
-    settleVelocity(*b);
     const btTransform& t = b->rb->getWorldTransform();
     mixVec(t.getOrigin());
     btQuaternion q = t.getRotation();
