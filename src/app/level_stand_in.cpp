@@ -8,6 +8,7 @@
 namespace cl::app {
 
 void LevelStandIn::onStart() {
+  engine().device().stopBusyIndicator();  // the menu's load started it
   if (!problem.empty()) engine().log().error(problem);
 }
 

@@ -15,7 +15,8 @@ class LevelStandIn : public Component {
   // The error line of the level's file; empty for a level without a file.
   std::string problem;
 
-  // Writes the error line to the log, once the scene runs.
+  // Stops the busy indicator, as a level does at its start, and writes the
+  // error line to the log.
   void onStart() override;
   void Menu_Click();
 };

@@ -125,6 +125,7 @@ TEST(Campaign, StopsWith2AtALevelWhoseFileHasAnError) {
     EXPECT_EQ(standIn.find("Canvas/Message")->get<Text>()->textId, "level.fileBroken");
     EXPECT_EQ(standIn.find("Canvas/Problem")->get<Text>()->text, problem);
     EXPECT_EQ(engine.log().count(problem), 1u);
+    EXPECT_FALSE(engine.device().busy());  // the menu's load started it
     // Its Menu button leads back through the start-up scene.
     ASSERT_TRUE(standIn.find(kStandInMenu)->get<Button>()->click());
     engine.frame();
