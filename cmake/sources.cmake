@@ -12,7 +12,10 @@ set(CL_SOURCES
   src/ads/remote_config_hook.cpp
   # src/app/
   src/app/autopilot.cpp
+  src/app/content_check.cpp
   src/app/input_script.cpp
+  src/app/level_library.cpp
+  src/app/level_stand_in.cpp
   src/app/menu_autopilot.cpp
   src/app/options.cpp
   src/app/outside_services.cpp

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/content_check.h"
 #include "app/options.h"
 #include "app/runner.h"
 #ifdef CL_HAVE_DESKTOP
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::printf("commuter-line %s\n", CL_VERSION);
     return 0;
   }
+  if (options.checkLevels) return runContentCheck();
   if (options.headless) return runHeadless(options);
 #ifdef CL_HAVE_DESKTOP
   // Without a display the window would open nowhere, unseen.

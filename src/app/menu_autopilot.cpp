@@ -46,14 +46,25 @@ void MenuAutopilot::click(const std::string& path, double runTime, const std::st
 
 void MenuAutopilot::step(double runTime) {
   Scene* s = engine_.scene();
-  if (!s || !missing_.empty()) return;
+  if (!s || !missing_.empty() || !broken_.empty()) return;
   const int index = engine_.scenes().currentIndex();
   if (s != scene_) {
     scene_ = s;
     lastAction_ = engine_.clock().realTime;
     if (isLevelScene(index) && index != levelScene_) {
-      level_ = std::make_unique<Autopilot>(engine_, sink_, levels_[levelOfScene(index) - 1]);
+      const int level = levelOfScene(index);
       levelScene_ = index;
+      if (const content::LevelData* data = levels_.data(level)) {
+        level_ = std::make_unique<Autopilot>(engine_, sink_, *data);
+      } else {
+        // The scene is the stand-in: the level has no file, or its file,
+        // read when the scene was built, has an error.
+        level_.reset();
+        (levels_.hasFile(level) ? broken_ : missing_) = levels_.error(level);
+        say_("level " + std::to_string(level) + " cannot be played: " +
+             (levels_.hasFile(level) ? "its level file has an error" : missing_));
+        return;
+      }
     } else if (!isLevelScene(index)) {
       level_.reset();
       levelScene_ = -1;
@@ -80,7 +91,7 @@ void MenuAutopilot::step(double runTime) {
     MenuScript* menu = controller ? controller->get<MenuScript>() : nullptr;
     const int level = menu ? levelOfScene(menu->LevelCounter) : 0;
     if (!isLevelNumber(level)) return;
-    if (levels_[level - 1].file.empty()) {
+    if (!levels_.hasFile(level)) {
       missing_ = "level " + std::to_string(level) + " has no level file yet (" +
                  content::levelFilePath(level) + ")";
       say_("menu: level " + std::to_string(level) + "'s panel is open, but " + missing_);

@@ -12,7 +12,7 @@
 
 #include "app/autopilot.h"
 #include "app/input_script.h"
-#include "content/level_file.h"
+#include "app/level_library.h"
 
 namespace cl {
 class Engine;
@@ -23,15 +23,17 @@ namespace cl::app {
 
 class MenuAutopilot {
  public:
-  // `levels` by level number - 1 (an empty file name: no level file);
-  // `say` writes a line of the drive log.
-  MenuAutopilot(Engine& engine, InputSink& sink, const std::vector<content::LevelData>& levels,
+  // `levels`: the run's level files; `say` writes a line of the drive log.
+  MenuAutopilot(Engine& engine, InputSink& sink, const LevelLibrary& levels,
                 std::function<void(const std::string&)> say)
       : engine_(engine), sink_(sink), levels_(levels), say_(std::move(say)) {}
 
   void step(double runTime);
   // The level the campaign needed has no level file: why, or empty.
   const std::string& missing() const { return missing_; }
+  // The level the campaign played has a level file with an error, found
+  // when its scene was built: the file's error line, or empty.
+  const std::string& brokenFile() const { return broken_; }
 
   // The first level open on the store that is not completed yet (level 20
   // counts as never completed).
@@ -43,13 +45,14 @@ class MenuAutopilot {
 
   Engine& engine_;
   InputSink& sink_;
-  const std::vector<content::LevelData>& levels_;
+  const LevelLibrary& levels_;
   std::function<void(const std::string&)> say_;
   std::unique_ptr<Autopilot> level_;
   int levelScene_ = -1;
   const void* scene_ = nullptr;
   double lastAction_ = -1;
   std::string missing_;
+  std::string broken_;
 };
 
 }  // namespace cl::app

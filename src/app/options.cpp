@@ -107,6 +107,8 @@ const char* usageText() {
          "  --screenshot FILE     in the window: write the last frame to FILE (PNG) at the end\n"
          "  --quiet               print no drive log\n"
          "  --no-ads              no advertisement is requested or shown\n"
+         "  --check-levels        build and check every level file and the menu file, print\n"
+         "                        each error and exit (0: all good, 2: errors)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }
@@ -140,6 +142,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.quiet = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--check-levels") {
+      o.checkLevels = true;
     } else if (a == "--level") {
       const char* v = value("a level number 1 to 20");
       unsigned long long n;

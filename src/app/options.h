@@ -32,7 +32,8 @@ struct Options {
   double maxSeconds = 0;       // 0: the run's own limit
   std::string screenshotFile;  // window: a PNG of the last frame at the end
   bool quiet = false;
-  bool noAds = false;  // turns all advertising off
+  bool noAds = false;        // turns all advertising off
+  bool checkLevels = false;  // check every level file and the menu file, then exit
   bool help = false;
   bool version = false;
 };

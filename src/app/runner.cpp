@@ -1,16 +1,16 @@
 #include "app/runner.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "ads/remote_config_hook.h"
+#include "app/content_check.h"
+#include "app/level_stand_in.h"
 #include "app/outside_services.h"
 #include "common/hud_paths.h"
 #include "common/preference_keys.h"
 #include "common/scene_table.h"
 #include "common/strings.h"
 #include "content/level_builder.h"
-#include "content/level_checker.h"
 #include "content/menu_builder.h"
 #include "level/game_master.h"
 #include "platform/track.h"
@@ -20,12 +20,6 @@
 namespace cl::app {
 
 namespace {
-
-void buildEmptyLevel(Scene& s) {
-  Object& canvas = s.create(hud::Canvas);
-  auto& t = canvas.add<Text>();
-  t.textId = "level.notBuilt";
-}
 
 char stamp[32];
 const char* timeStamp(double t) {
@@ -43,34 +37,22 @@ void Session::say(const std::string& line) {
 
 bool Session::init(const Options& o, std::string& error) {
   options_ = o;
-  // The texts and the level files first: a bad one stops the run before
-  // anything starts.
+  // The texts and the level the run starts in first: a bad one stops the
+  // run before anything starts.
   if (!stringsError().empty()) {
     error = stringsError();
     return false;
   }
-  levels_.assign(kLevelCount, {});
-  for (int level = 1; level <= kLevelCount; ++level) {
-    std::string file = content::levelFilePath(level);
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) continue;
-    content::LevelData data;
-    if (!content::loadLevelFile(file, data, error)) return false;
-    if (data.level != level) {
-      error = file + ": level: expected " + std::to_string(level) + ", got " +
-              std::to_string(data.level);
-      return false;
-    }
-    levels_[level - 1] = std::move(data);
+  // Which levels have a file; only the level the run starts in is read
+  // now, the others when their scene is first built.
+  library_ = std::make_unique<LevelLibrary>();
+  const int level = o.level;
+  if (level && !library_->check(level, error)) {
+    if (!library_->hasFile(level)) error = "option --level: " + error;
+    return false;
   }
   if (!content::loadMenuFile(content::menuFilePath(), menu_, error)) return false;
   if (!loadOutsideLinks(outsideLinksPath(), links_, error)) return false;
-  const int level = o.level;
-  if (level && levels_[level - 1].file.empty()) {
-    error = "option --level: level " + std::to_string(level) + " has no level file yet (" +
-            content::levelFilePath(level) + ")";
-    return false;
-  }
 
   Engine::Options eo;
   eo.seed = o.seed;
@@ -89,29 +71,7 @@ bool Session::init(const Options& o, std::string& error) {
   engine_->log().setCapacity(1000);
   engine_->device().setLanguage(systemLanguageFromEnvironment());
   if (!installOutsideServices(*engine_, o, error)) return false;
-
-  // Check every level by building it once: its data and the scene rules.
-  for (const content::LevelData& data : levels_) {
-    if (data.file.empty()) continue;
-    Scene scratch(*engine_, "check", sceneOfLevel(data.level));
-    if (!content::buildLevel(scratch, data, error, /*withNavigation=*/false)) return false;
-    content::Route route;
-    if (!content::planRoute(scratch, data, route, error)) return false;
-    auto problems = content::checkLevelScene(scratch);
-    if (!problems.empty()) {
-      error = data.file + ": the built level breaks a rule: " + problems.front();
-      return false;
-    }
-  }
-
-  // The start-up and menu scenes: their widgets must give every controller
-  // what it needs.
-  {
-    Scene startup(*engine_, "check", kStartupScene), menu(*engine_, "check", kMenuScene);
-    if (!content::buildStartupScene(startup, menu_, &links_, error) ||
-        !content::buildMenuScene(menu, menu_, &links_, error))
-      return false;
-  }
+  if (!checkMenuScenes(*engine_, menu_, links_, error)) return false;
 
   std::vector<SceneEntry> table;
   const content::MenuData* menuData = &menu_;
@@ -124,16 +84,18 @@ bool Session::init(const Options& o, std::string& error) {
                      std::string ignored;
                      content::buildMenuScene(s, *menuData, links, ignored);
                    }});
+  // A level is checked when its scene is first built; one that cannot be
+  // played gets the stand-in scene, which says why.
+  LevelLibrary* library = library_.get();
   for (int n = 1; n <= kLevelCount; ++n) {
-    const content::LevelData* data = &levels_[n - 1];
-    if (data->file.empty()) {
-      table.push_back({"Level" + std::to_string(n), buildEmptyLevel});
-    } else {
-      table.push_back({"Level" + std::to_string(n), [data](Scene& s) {
-                         std::string ignored;  // checked at start-up
-                         content::buildLevel(s, *data, ignored);
-                       }});
-    }
+    table.push_back({"Level" + std::to_string(n), [library, n](Scene& s) {
+                       std::string error;
+                       if (!library->check(n, error)) {
+                         buildLevelStandIn(s, library->hasFile(n) ? error : std::string());
+                         return;
+                       }
+                       content::buildLevel(s, *library->data(n), error);  // checked above
+                     }});
   }
   engine_->scenes().setTable(std::move(table));
 
@@ -144,18 +106,19 @@ bool Session::init(const Options& o, std::string& error) {
     return false;
   if (!level) {
     if (o.autopilot)
-      campaign_ = std::make_unique<MenuAutopilot>(*engine_, *sink_, levels_,
+      campaign_ = std::make_unique<MenuAutopilot>(*engine_, *sink_, *library_,
                                                   [this](const std::string& l) { say(l); });
     engine_->scenes().load(kStartupScene);
     say("Commuter Line " + std::string(CL_VERSION) + ": from launch" +
         (o.autopilot ? " (campaign autopilot)" : ""));
     return true;
   }
-  if (o.autopilot) autopilot_ = std::make_unique<Autopilot>(*engine_, *sink_, levels_[level - 1]);
+  const content::LevelData& data = *library_->data(level);
+  if (o.autopilot) autopilot_ = std::make_unique<Autopilot>(*engine_, *sink_, data);
   if (o.monkey) monkey_ = std::make_unique<Monkey>(*engine_, *sink_, o.seed);
   engine_->scenes().load(sceneOfLevel(level));
   say("Commuter Line " + std::string(CL_VERSION) + ": level " + std::to_string(level) + ", " +
-      levels_[level - 1].title +
+      data.title +
       (o.autopilot ? " (autopilot)"
        : o.monkey  ? " (monkey)"
                    : ""));
@@ -215,6 +178,7 @@ void Session::observe() {
     stopMulti_ = stopFinal_ = doorsOpen_ = crossed_ = completeShown_ = failedShown_ = false;
     leftLit_ = rightLit_ = false;
     junctions_.clear();
+    observedLevel_ = isLevelScene(index) ? library_->data(levelOfScene(index)) : nullptr;
     if (isLevelScene(index))
       say("scene " + std::to_string(index) + ": level " + std::to_string(levelOfScene(index)));
     else
@@ -222,8 +186,8 @@ void Session::observe() {
           (index == kMenuScene ? ": menu" : ": start-up"));
     result_ = isLevelScene(index) ? LevelResult::Undecided : result_;
   }
-  if (!isLevelScene(index)) return;
-  const content::LevelData& level = levels_[levelOfScene(index) - 1];
+  if (!observedLevel_) return;  // not a level, or its stand-in
+  const content::LevelData& level = *observedLevel_;
   Object* gmo = s->findAny(content::kGameMaster);
   GameMaster* gm = gmo ? gmo->get<GameMaster>() : nullptr;
   if (!gm) return;
@@ -312,7 +276,7 @@ bool Session::finished(double runTime) const {
   int index = engine_->scenes().currentIndex();
   if (campaign()) {
     if (!campaign_) return false;  // played by hand or by a replay: until quit or the limit
-    if (!campaign_->missing().empty()) return true;
+    if (!campaign_->missing().empty() || !campaign_->brokenFile().empty()) return true;
     if (result_ == LevelResult::Failed) return runTime - decidedAt_ >= 1.0;
     return result_ == LevelResult::Completed && lastCompleted_ == kLevelCount &&
            runTime - decidedAt_ >= 1.0;
@@ -330,6 +294,7 @@ int Session::exitCode() const {
   // A monkey's run is good when it met no dead end.
   if (monkey_) return monkey_->deadEnds() > 0 ? 1 : 0;
   if (campaign()) {
+    if (campaign_ && !campaign_->brokenFile().empty()) return 2;  // bad input: a level file
     if (campaign_)
       return campaign_->missing().empty() && result_ == LevelResult::Completed &&
                      lastCompleted_ == kLevelCount

@@ -10,6 +10,7 @@
 
 #include "app/autopilot.h"
 #include "app/input_script.h"
+#include "app/level_library.h"
 #include "app/menu_autopilot.h"
 #include "app/options.h"
 #include "app/trace.h"
@@ -58,12 +59,12 @@ class Session {
   bool campaign() const { return options_.level == 0; }
 
   Options options_;
-  // The menu file and the outside links outlive the engine: scenes built
-  // from them may still be building when the run ends.
+  // The menu file, the outside links and the level library outlive the
+  // engine: scenes built from them may still be building when the run ends.
   content::MenuData menu_;
   OutsideLinks links_;
+  std::unique_ptr<LevelLibrary> library_;
   std::unique_ptr<Engine> engine_;
-  std::vector<content::LevelData> levels_;  // by level number - 1; empty file name: none
   std::unique_ptr<InputSink> sink_;
   std::unique_ptr<Autopilot> autopilot_;
   std::unique_ptr<Monkey> monkey_;
@@ -76,6 +77,7 @@ class Session {
   double decidedAt_ = 0;
   // Drive log state of the current scene.
   const void* observed_ = nullptr;
+  const content::LevelData* observedLevel_ = nullptr;  // null: not a playable level
   bool stopMulti_ = false, stopFinal_ = false, doorsOpen_ = false, crossed_ = false;
   bool completeShown_ = false, failedShown_ = false, leftLit_ = false, rightLit_ = false;
   std::vector<bool> junctions_;

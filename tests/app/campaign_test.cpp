@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/level_stand_in.h"
 #include "app/options.h"
+#include "app/run_fixture.h"
 #include "app/runner.h"
 #include "common/level_catalogue.h"
 #include "common/preference_keys.h"
 #include "content/menu_builder.h"
 #include "menu/menu_paths.h"
 #include "menu/menu_script.h"
+#include "platform/widgets.h"
 
 namespace cl::app {
 namespace {
@@ -92,6 +95,43 @@ TEST(Campaign, StopsWith1AtTheFirstLevelThatHasNoFile) {
   EXPECT_EQ(p.readInt(prefkeys::Next.name), 2);
   EXPECT_EQ(p.readInt(prefkeys::TermsShown.name), 1);
   EXPECT_TRUE(session.finish(engine.clock().realTime, error)) << error;
+  fs::remove_all(dir);
+}
+
+// A level file with an error is found when the level is loaded: the player
+// sees the stand-in that says so, with the file's error line and the Menu
+// button; the campaign stops there with 2 and the log names the file.
+TEST(Campaign, StopsWith2AtALevelWhoseFileHasAnError) {
+  fs::path dir = fs::temp_directory_path() / ("cl-campaign-broken-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  {
+    FixtureAssets assets(dir / "assets", {1});
+    FixtureAssets::write(FixtureAssets::level(2), "{\"format\": 2, \"level\": 1e999}");
+    const std::string problem = FixtureAssets::level(2) +
+                                ":1:24: not valid JSON (the number 1e999 is beyond the range of "
+                                "numbers)";
+    Session session;
+    std::string error;
+    ASSERT_TRUE(session.init(campaignOptions(dir / "store"), error)) << error;
+    Engine& engine = session.engine();
+    engine.scenes().setWaitForBackgroundLoads(true);
+    engine.prefs().writeInt(prefkeys::unlockedLevel(2), 1);  // level 1 done: level 2 is next
+    while (session.step()) {
+    }
+    EXPECT_EQ(session.exitCode(), 2);
+    ASSERT_EQ(engine.scenes().currentIndex(), 3);
+    Scene& standIn = *engine.scene();
+    ASSERT_NE(standIn.find("Canvas/Message"), nullptr);
+    EXPECT_EQ(standIn.find("Canvas/Message")->get<Text>()->textId, "level.fileBroken");
+    EXPECT_EQ(standIn.find("Canvas/Problem")->get<Text>()->text, problem);
+    EXPECT_EQ(engine.log().count(problem), 1u);
+    EXPECT_FALSE(engine.device().busy());  // the menu's load started it
+    // Its Menu button leads back through the start-up scene.
+    ASSERT_TRUE(standIn.find(kStandInMenu)->get<Button>()->click());
+    engine.frame();
+    EXPECT_EQ(engine.scenes().currentIndex(), 0);
+    EXPECT_TRUE(session.finish(engine.clock().realTime, error)) << error;
+  }
   fs::remove_all(dir);
 }
 

@@ -3,14 +3,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "content/level_file.h"
 
 namespace cl::app {
 
@@ -41,6 +46,41 @@ struct RunFolder : ::testing::Test {
     std::string error;
     EXPECT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
     return o;
+  }
+};
+
+// An assets folder of its own at `dir`, which the game reads while the
+// object lives (COMMUTER_LINE_ASSETS): the repository's texts, menu and
+// advertising files and the level files of `levels`. A test then breaks
+// what it tests.
+struct FixtureAssets {
+  std::filesystem::path dir;
+
+  FixtureAssets(const std::filesystem::path& at, std::initializer_list<int> levels) : dir(at) {
+    namespace fs = std::filesystem;
+    const fs::path source = CL_SOURCE_ASSETS;
+    fs::create_directories(dir / "levels");
+    for (const char* part : {"lang", "menu", "ads"})
+      fs::copy(source / part, dir / part, fs::copy_options::recursive);
+    for (const char* file : {"ads.json", "links.json"}) fs::copy(source / file, dir / file);
+    setenv("COMMUTER_LINE_ASSETS", dir.c_str(), 1);
+    for (int level : levels)
+      fs::copy(fs::path(source / "levels") / fs::path(content::levelFilePath(level)).filename(),
+               content::levelFilePath(level));
+  }
+  ~FixtureAssets() { unsetenv("COMMUTER_LINE_ASSETS"); }
+  FixtureAssets(const FixtureAssets&) = delete;
+  FixtureAssets& operator=(const FixtureAssets&) = delete;
+
+  // A level file of the folder, and the text of the repository's one.
+  static std::string level(int n) { return content::levelFilePath(n); }
+  static std::string shippedLevel(int n) {
+    std::ifstream in(std::filesystem::path(CL_SOURCE_ASSETS) / "levels" /
+                     std::filesystem::path(level(n)).filename());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void write(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::trunc) << text;
   }
 };
 

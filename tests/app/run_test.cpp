@@ -245,17 +245,24 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   fs::path levels = dir / "assets" / "levels";
   fs::create_directories(levels);
   fs::copy(CL_SOURCE_ASSETS "/lang", dir / "assets" / "lang");
-  std::string good = slurp(CL_SOURCE_ASSETS "/levels/level01.json");
+  const std::string good = slurp(CL_SOURCE_ASSETS "/levels/level01.json");
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    return text.replace(text.find(from), from.size(), to);
+  };
   std::string file = (levels / "level01.json").string();
   struct Case {
     std::string text;
     std::string error;
   } cases[] = {
-      {good.replace(good.find("\"kind\": \"trees\""), 15, "\"kind\": \"forest\""),
+      {edited("\"kind\": \"trees\"", "\"kind\": \"forest\""),
        file + ": actors[11].kind: expected one of the kinds " + content::actorKindNames() +
            ", got the text \"forest\""},
       {"{\"format\": 2, \"level\": 1e999}",
        file + ":1:24: not valid JSON (the number 1e999 is beyond the range of numbers)"},
+      // It reads, but the built level would not hold together.
+      {edited("\"at\": 800,", "\"at\": 8000,"),
+       file + ": stations[2].at: expected a distance from 0 to 1012.3 on track \"dundas-line\""},
   };
   setenv("COMMUTER_LINE_ASSETS", (dir / "assets").c_str(), 1);
   for (const Case& c : cases) {
@@ -272,6 +279,21 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "commuter-line: " + file + ": is a folder, expected a level file\n");
   unsetenv("COMMUTER_LINE_ASSETS");
+}
+
+// A launch reads only the level it starts in: bad files of other levels do
+// not hold it up, and it never reads them.
+TEST_F(Run, ALaunchReadsOnlyTheLevelItStartsIn) {
+  FixtureAssets assets(dir / "assets", {1});
+  FixtureAssets::write(FixtureAssets::level(2), "{\"format\": 2, \"level\": 1e999}");
+  FixtureAssets::write(FixtureAssets::level(20), FixtureAssets::shippedLevel(1));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--max-seconds", "1"}), 1);  // undecided: the level runs
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--level", "20"}), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "commuter-line: " + FixtureAssets::level(20) + ": level: expected 20, got 1\n");
 }
 
 TEST(Options, BadOptionsNameTheOptionAndWhatWasExpected) {
