@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace cl {
@@ -100,7 +101,8 @@ void RemoteConfigService::run(std::string url, double timeout, std::atomic<bool>
   }
   Transfer t;
   t.cancel = cancel;
-  long ms = static_cast<long>(timeout * 1000.0);
+  // 0 ms would tell the library to wait for ever.
+  long ms = std::max(1L, static_cast<long>(timeout * 1000.0));
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
