@@ -14,21 +14,18 @@ void RemoteConfigHook::onStart() {
     return;
   }
   remote->setDefaults({kDefaults[0], kDefaults[1], kDefaults[2]});
-  // The completion comes in a later frame, perhaps after this scene has
-  // gone: it holds a handle, not the component.
-  Ref<RemoteConfigHook> self(this);
-  remote->fetch(0.0, [self](RemoteConfigService::FetchResult result) {
-    if (result != RemoteConfigService::FetchResult::Succeeded) return;
-    if (RemoteConfigHook* hook = self.get()) hook->fetched();
-  });
+  // The answer may come scenes later (the timeout goes up to ten minutes):
+  // the service keeps what to do with it, and that holds the engine, not
+  // this component.
+  Engine* e = &engine();
+  remote->onAnswer([e](RemoteConfigService& answered) { storeAnswer(*e, answered); });
+  remote->fetch(0.0);
 }
 
-void RemoteConfigHook::fetched() {
-  RemoteConfigService* remote = engine().remoteConfig();
-  if (!remote) return;
-  remote->activate();
-  engine().prefs().writeInt(prefkeys::RemoteConfigCheck.name,
-                            remote->getBool("ShowAdsAndroid") ? 1 : 0);
+void RemoteConfigHook::storeAnswer(Engine& engine, RemoteConfigService& remote) {
+  remote.activate();
+  engine.prefs().writeInt(prefkeys::RemoteConfigCheck.name,
+                          remote.getBool("ShowAdsAndroid") ? 1 : 0);
 }
 
 }  // namespace cl

@@ -14,20 +14,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool toDouble(const char* s, double& out) {
-  if (!*s) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s, &end);
-  return errno == 0 && end && *end == '\0' && std::isfinite(out);
+// Digits from `s` on; returns the first character that is not one.
+const char* skipDigits(const char* s) {
+  while (*s >= '0' && *s <= '9') ++s;
+  return s;
 }
 
-bool toWhole(const char* s, unsigned long long& out) {
-  if (*s < '0' || *s > '9') return false;  // no sign, no blanks
-  char* end = nullptr;
+// Plain decimal numbers only: an optional '-', digits, and optionally a
+// point with more digits. No blanks, no '+', no exponent, no hexadecimal.
+bool toDouble(const char* s, double& out) {
+  const char* p = s + (*s == '-');
+  const char* q = skipDigits(p);
+  if (q == p) return false;
+  if (*q == '.') {
+    const char* r = skipDigits(q + 1);
+    if (r == q + 1) return false;
+    q = r;
+  }
+  if (*q) return false;
   errno = 0;
-  out = std::strtoull(s, &end, 10);
-  return errno == 0 && end && *end == '\0';
+  out = std::strtod(s, nullptr);
+  return errno == 0 && std::isfinite(out);
+}
+
+// Digits only.
+bool toWhole(const char* s, unsigned long long& out) {
+  if (!*s || *skipDigits(s)) return false;
+  errno = 0;
+  out = std::strtoull(s, nullptr, 10);
+  return errno == 0;
 }
 
 std::string number(double v) {
@@ -65,7 +80,10 @@ std::string printable(std::string_view text, size_t limit) {
 }
 
 std::string quotedValue(std::string_view text, size_t limit) {
-  return "\"" + printable(text, limit) + "\"";
+  std::string out(1, '"');
+  out += printable(text, limit);
+  out += '"';
+  return out;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -26,7 +26,7 @@ constexpr Shown readout(const char* value) {
   return {nullptr, value};
 }
 namespace text {
-constexpr Shown Rank = readout("1/2");
+constexpr Shown Rank = readout("");
 constexpr Shown Brake = caption("hud.brake");
 constexpr Shown Horn = caption("hud.horn");
 constexpr Shown Speed = readout("000");

@@ -27,12 +27,14 @@ bool fail(std::string& error, const std::string& file, const std::string& where,
   return false;
 }
 
+// A number of seconds from `low` (given as its text too) to 600.
 bool readSeconds(const json& j, const char* key, const std::string& file, const std::string& where,
-                 double& out, std::string& error) {
+                 double low, const char* lowText, double& out, std::string& error) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 600)
-    return fail(error, file, where + key, "a number of seconds from 0 to 600");
+  if (!it->is_number() || it->get<double>() < low || it->get<double>() > 600)
+    return fail(error, file, where + key,
+                std::string("a number of seconds from ") + lowText + " to 600");
   out = it->get<double>();
   return true;
 }
@@ -82,7 +84,7 @@ bool parseAdConfig(const std::string& text, const std::string& file, AdConfig& o
                     "mode-selection, selection, game-end");
     }
   }
-  if (!readSeconds(j, "loadSeconds", file, "", c.loadSeconds, error)) return false;
+  if (!readSeconds(j, "loadSeconds", file, "", 0, "0", c.loadSeconds, error)) return false;
   if (auto it = j.find("remoteConfig"); it != j.end()) {
     if (!it->is_object())
       return fail(error, file, "remoteConfig", "an object {url, timeoutSeconds}");
@@ -96,11 +98,11 @@ bool parseAdConfig(const std::string& text, const std::string& file, AdConfig& o
       if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
         return fail(error, file, "remoteConfig.url", "an http:// or https:// address, or empty");
     }
-    if (!readSeconds(*it, "timeoutSeconds", file, "remoteConfig.", c.remoteConfigTimeoutSeconds,
-                     error))
+    // The fetch counts its timeout in whole milliseconds, and 0 of them
+    // would be no timeout at all.
+    if (!readSeconds(*it, "timeoutSeconds", file, "remoteConfig.", 0.001, "0.001",
+                     c.remoteConfigTimeoutSeconds, error))
       return false;
-    if (c.remoteConfigTimeoutSeconds <= 0)
-      return fail(error, file, "remoteConfig.timeoutSeconds", "more than 0 seconds");
   }
   out = std::move(c);
   return true;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace cl {
@@ -72,18 +73,15 @@ void RemoteConfigService::setDefaults(
   for (const auto& [key, value] : defaults) defaults_[key] = value;
 }
 
-void RemoteConfigService::fetch(double cacheSeconds, Completion done) {
-  waiting_.push_back(std::move(done));
-  if (worker_.joinable() || cachedReady_ || failedReady_) return;
+void RemoteConfigService::fetch(double cacheSeconds) {
+  if (worker_.joinable() || cachedReady_) return;
   if (haveFetched_ && fetchedAt_ >= 0 && now_ - fetchedAt_ < cacheSeconds) {
     cachedReady_ = true;
     return;
   }
   std::string status;
   if (!checkDependencies(status)) {
-    // Nothing to fetch from: fails at the next update.
-    failedReady_ = true;
-    lastError_ = status;
+    lastError_ = status;  // nothing to fetch from
     return;
   }
   initCurlOnce();
@@ -103,7 +101,8 @@ void RemoteConfigService::run(std::string url, double timeout, std::atomic<bool>
   }
   Transfer t;
   t.cancel = cancel;
-  long ms = static_cast<long>(timeout * 1000.0);
+  // 0 ms would tell the library to wait for ever.
+  long ms = std::max(1L, static_cast<long>(timeout * 1000.0));
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -139,42 +138,33 @@ void RemoteConfigService::run(std::string url, double timeout, std::atomic<bool>
 
 void RemoteConfigService::update(double realTime) {
   now_ = realTime;
-  FetchResult result;
   if (cachedReady_) {
     cachedReady_ = false;
-    result = FetchResult::Succeeded;
-  } else if (failedReady_) {
-    failedReady_ = false;
-    result = FetchResult::Failed;
   } else if (worker_.joinable() && done_.load()) {
     worker_.join();
-    if (outcome_->ok) {
+    bool ok = outcome_->ok;
+    if (ok) {
       fetched_ = std::move(outcome_->values);
       haveFetched_ = true;
       fetchedAt_ = now_;
       lastError_.clear();
-      result = FetchResult::Succeeded;
     } else {
       lastError_ = outcome_->error;
-      result = FetchResult::Failed;
     }
     outcome_.reset();
+    if (!ok) return;
   } else {
     return;
   }
-  // The completions may ask for another fetch: take them first.
-  std::vector<Completion> done;
-  done.swap(waiting_);
-  for (Completion& c : done)
-    if (c) c(result);
+  // The handler may ask for another fetch.
+  if (onAnswer_) onAnswer_(*this);
 }
 
 void RemoteConfigService::cancel() {
   if (!worker_.joinable()) return;
-  // The waiting completions are dropped: a cancelled fetch delivers nothing.
+  // A cancelled fetch delivers nothing.
   cancel_ = true;
   worker_.join();
-  waiting_.clear();
 }
 
 void RemoteConfigService::activate() {

@@ -1,8 +1,8 @@
 // The remote configuration: boolean values by key, with defaults, fetched
 // from one JSON document over HTTP or HTTPS. The fetch runs on a thread of
-// its own with a timeout; its completion is delivered on the main thread,
-// from update(), which the engine calls once a frame. Nothing here blocks a
-// frame.
+// its own with a timeout. The service owns it, not the scene that asked: its
+// answer is handed over on the main thread, from update(), which the engine
+// calls once a frame whatever scene is up. Nothing here blocks a frame.
 #pragma once
 
 #include <atomic>
@@ -20,12 +20,12 @@ namespace cl {
 
 class RemoteConfigService {
  public:
-  enum class FetchResult { Succeeded, Failed };
-  using Completion = std::function<void(FetchResult)>;
+  // What the game does with a successful answer.
+  using AnswerHandler = std::function<void(RemoteConfigService&)>;
 
   struct Settings {
-    std::string url;  // empty: the service cannot work
-    double timeoutSeconds = 5.0;
+    std::string url;              // empty: the service cannot work
+    double timeoutSeconds = 5.0;  // at least 1 ms
   };
   explicit RemoteConfigService(Settings settings);
   ~RemoteConfigService();
@@ -35,18 +35,19 @@ class RemoteConfigService {
   // Whether the service can fetch; `status` says what is missing.
   bool checkDependencies(std::string& status) const;
   void setDefaults(std::initializer_list<std::pair<const char*, bool>> defaults);
+  // Runs after every successful fetch (one answered from the cache too), on
+  // the main thread, in the update() that finds it done.
+  void onAnswer(AnswerHandler handler) { onAnswer_ = std::move(handler); }
   // Fetches the document unless the last successful fetch is younger than
-  // `cacheSeconds` of real time. `done` runs on the main thread, in a later
-  // update(); a fetch asked for while one runs waits for that one's result.
-  // A fetch still running when the service goes is cancelled: its
-  // completions never run.
-  void fetch(double cacheSeconds, Completion done);
+  // `cacheSeconds` of real time; a fetch asked for while one runs is that
+  // one. A fetch still running when the service goes is cancelled.
+  void fetch(double cacheSeconds);
   bool fetching() const { return worker_.joinable(); }
   // Makes the last fetched values the ones read.
   void activate();
   // The activated value of a key, else its default, else false.
   bool getBool(std::string_view key) const;
-  // Delivers finished fetches; the engine calls it once a frame.
+  // Takes in a finished fetch; the engine calls it once a frame.
   void update(double realTime);
   // Why the last fetch failed (empty after a success).
   const std::string& lastError() const { return lastError_; }
@@ -67,9 +68,8 @@ class RemoteConfigService {
   bool haveFetched_ = false;
   double now_ = 0;
   double fetchedAt_ = -1;  // real time of the last successful fetch
-  std::vector<Completion> waiting_;
+  AnswerHandler onAnswer_;
   bool cachedReady_ = false;  // a fetch answered from the cache
-  bool failedReady_ = false;  // a fetch that could not start
   std::thread worker_;
   std::shared_ptr<Outcome> outcome_;
   std::atomic<bool> cancel_{false};

@@ -1,7 +1,7 @@
 // The remote switch against a real HTTP server on the loopback address: the
-// answer is stored as "RemoteConfigCheck"; a server that is down, fails,
-// hangs past the timeout or sends no JSON object changes nothing, and no
-// frame waits for it.
+// answer is stored as "RemoteConfigCheck", whatever scene is up when it
+// comes; a server that is down, fails, hangs past the timeout or sends no
+// JSON object changes nothing, and no frame waits for it.
 #include "platform/remote_config.h"
 
 #include <arpa/inet.h>
@@ -42,6 +42,10 @@ class LoopbackServer {
     server_.Get("/array", json(R"([true])"));
     server_.Get("/error", [](const httplib::Request&, httplib::Response& res) {
       res.status = 500;
+      res.set_content(R"({"ShowAdsAndroid": false})", "application/json");
+    });
+    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      for (int i = 0; i < 30 && !stopping_; ++i) std::this_thread::sleep_for(10ms);
       res.set_content(R"({"ShowAdsAndroid": false})", "application/json");
     });
     server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
@@ -171,15 +175,19 @@ TEST(RemoteSwitchDown, WithoutAnAddressTheHookWritesItsErrorAndStops) {
   EXPECT_FALSE(f.remote->fetching());
 }
 
-TEST(RemoteSwitchDown, ASceneThatGoesBeforeTheAnswerIsNotCalledBack) {
-  LoopbackServer server;
-  Fetch f(server.url("/hang"), 0.3);
+TEST_F(RemoteSwitch, AnAnswerAfterTheStartUpSceneHasGoneIsStillStored) {
+  Fetch f(server->url("/slow"), 5.0);
   f.engine.frame(0.02f);
   ASSERT_TRUE(f.remote->fetching());
-  f.engine.scenes().setCurrent(nullptr, -1);
+  // The menu is up when the answer comes.
+  auto menu = std::make_unique<Scene>(f.engine, "menu", 1);
+  menu->create("Canvas");
+  f.engine.scenes().setCurrent(std::move(menu), 1);
   auto deadline = std::chrono::steady_clock::now() + 10s;
   while (f.remote->fetching() && std::chrono::steady_clock::now() < deadline) f.engine.frame(0.02f);
-  EXPECT_EQ(f.engine.prefs().readInt(prefkeys::RemoteConfigCheck.name), kUntouched);
+  f.engine.frame(0.02f);
+  EXPECT_EQ(f.engine.prefs().readInt(prefkeys::RemoteConfigCheck.name), 0);
+  EXPECT_EQ(f.engine.scenes().current()->name(), "menu");
 }
 
 TEST(RemoteValues, DefaultsThenActivatedValues) {

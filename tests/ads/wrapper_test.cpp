@@ -159,7 +159,13 @@ TEST(AdConfig, ReadsTheShippedFileAndNamesTheFieldOfABadOne) {
       {R"({"units": {"banner": 3}})", "f: units.banner: expected a text (may be empty)"},
       {R"({"units": {"rewarded": ""}})", "f: units.rewarded: expected one of banner,"},
       {R"({"remoteConfig": {"url": "ftp://x"}})", "f: remoteConfig.url: expected an http://"},
-      {R"({"remoteConfig": {"timeoutSeconds": 0}})", "f: remoteConfig.timeoutSeconds"},
+      {R"({"remoteConfig": {"timeoutSeconds": 0}})",
+       "f: remoteConfig.timeoutSeconds: expected a number of seconds from 0.001 to 600"},
+      // Would reach the fetch as 0 ms, which is no timeout at all.
+      {R"({"remoteConfig": {"timeoutSeconds": 1e-300}})",
+       "f: remoteConfig.timeoutSeconds: expected a number of seconds from 0.001 to 600"},
+      {R"({"remoteConfig": {"timeoutSeconds": 601}})",
+       "f: remoteConfig.timeoutSeconds: expected a number of seconds from 0.001 to 600"},
       {R"({"loadSeconds": -1})", "f: loadSeconds: expected a number"},
       {R"({"adverts": true})", "f: adverts: expected no such field"},
       {R"({"units": {"banner": "a", "banner": ""}})",
@@ -170,6 +176,10 @@ TEST(AdConfig, ReadsTheShippedFileAndNamesTheFieldOfABadOne) {
     EXPECT_FALSE(parseAdConfig(k.text, "f", out, error)) << k.text;
     EXPECT_EQ(error.rfind(k.error, 0), 0u) << error;
   }
+  AdConfig shortest;
+  ASSERT_TRUE(parseAdConfig(R"({"remoteConfig": {"timeoutSeconds": 0.001}})", "f", shortest, error))
+      << error;
+  EXPECT_EQ(shortest.remoteConfigTimeoutSeconds, 0.001);
 }
 
 }  // namespace

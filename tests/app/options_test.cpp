@@ -1,4 +1,4 @@
-// Odd command lines: every number checked for being finite and in its range,
+// Odd command lines: every number a plain decimal, finite and in its range,
 // values shown on one line, no output over an input or another output.
 #include "app/options.h"
 
@@ -40,6 +40,14 @@ const OddLine kOddLines[] = {
     {"FrameTrailingText", {"--frame", "0.02s"}, kFrame + "\"0.02s\""},
     {"TraceEveryTiny", {"--trace-every", "1e-300"}, kEvery + "\"1e-300\""},
     {"TraceEveryNaN", {"--trace-every", "-nan"}, kEvery + "\"-nan\""},
+    {"TraceEveryHex", {"--trace-every", "0x10"}, kEvery + "\"0x10\""},
+    {"TraceEveryLeadingBlank", {"--trace-every", " 5"}, kEvery + "\" 5\""},
+    {"TraceEveryTrailingBlank", {"--trace-every", "5 "}, kEvery + "\"5 \""},
+    {"FramePlusSign", {"--frame", "+0.02"}, kFrame + "\"+0.02\""},
+    {"FrameNoDigitBeforePoint", {"--frame", ".02"}, kFrame + "\".02\""},
+    {"MaxSecondsExponent", {"--max-seconds", "1e3"}, kMax + "\"1e3\""},
+    {"MaxSecondsNoDigitAfterPoint", {"--max-seconds", "5."}, kMax + "\"5.\""},
+    {"MaxSecondsEmpty", {"--max-seconds", ""}, kMax + "\"\""},
     {"MaxSecondsNegative", {"--max-seconds", "-1"}, kMax + "\"-1\""},
     {"MaxSecondsInfinite", {"--max-seconds", "infinity"}, kMax + "\"infinity\""},
     {"SeedNegative", {"--seed", "-1"}, kSeed + "\"-1\""},
@@ -47,6 +55,9 @@ const OddLine kOddLines[] = {
      {"--seed", "18446744073709551616"},
      kSeed + "\"18446744073709551616\""},
     {"SeedWithBlank", {"--seed", " 5"}, kSeed + "\" 5\""},
+    {"SeedPlusSign", {"--seed", "+5"}, kSeed + "\"+5\""},
+    {"SeedHex", {"--seed", "0x10"}, kSeed + "\"0x10\""},
+    {"LevelTrailingBlank", {"--level", "5 "}, kLevel + "\"5 \""},
     {"LevelHex", {"--level", "0x3"}, kLevel + "\"0x3\""},
     {"LevelBeyondInt", {"--level", "4294967297"}, kLevel + "\"4294967297\""},
     {"ControlCharactersEscaped", {"--level", "1\n2\x1b[31m"}, kLevel + "\"1\\n2\\x1b[31m\""},
@@ -111,6 +122,18 @@ TEST(Options, TheEndsOfEveryRangeAreAccepted) {
   EXPECT_EQ(o.maxSeconds, 1e6);
   EXPECT_EQ(o.seed, 18446744073709551615ull);
   EXPECT_EQ(o.level, 20);
+}
+
+TEST(Options, PlainDecimalsAreRead) {
+  const char* argv[] = {"x", "--frame",       "0.02",  "--trace-every", "0.5", "--trace",
+                        "t", "--max-seconds", "12.25", "--seed",        "007"};
+  Options o;
+  std::string error;
+  ASSERT_TRUE(parseOptions(11, argv, o, error)) << error;
+  EXPECT_EQ(o.frameDuration, 0.02);
+  EXPECT_EQ(o.traceEvery, 0.5);
+  EXPECT_EQ(o.maxSeconds, 12.25);
+  EXPECT_EQ(o.seed, 7u);
 }
 
 TEST(Options, AHardLinkIsTheSameFileAndTwoDevicesAreNot) {

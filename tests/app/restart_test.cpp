@@ -78,7 +78,7 @@ TEST_P(Restart, TheNewLevelStillOffersAWayOn) {
   ASSERT_NE(last.find("\"scene\":2"), std::string::npos) << last;
   bool wayOn = false;
   for (const char* p : kWaysOn)
-    wayOn = wayOn || last.find("\"" + std::string(p) + "\":{\"shown\":true") != std::string::npos;
+    wayOn = wayOn || last.find(std::string("\"") + p + "\":{\"shown\":true") != std::string::npos;
   EXPECT_TRUE(wayOn) << last;
 }
 

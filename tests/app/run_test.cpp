@@ -212,6 +212,16 @@ TEST_F(Run, RestartReloadsTheLevelWithEveryFlagCleared) {
             std::string::npos);
 }
 
+TEST_F(Run, ARaceLevelsRankLabelIsEmptyFromItsFirstFrame) {
+  run({"--level", "16", "--trace", path("t.jsonl"), "--probe", "Canvas/PanelRaceBtnsPanel/RankShow",
+       "--max-seconds", "1"});
+  auto trace = lines(slurp(path("t.jsonl")));
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(field(trace.front(), "scene"), 17);
+  // No marker is passed in the first second: the label stays empty.
+  for (const std::string& l : trace) EXPECT_NE(l.find("\"text\":\"\"}"), std::string::npos) << l;
+}
+
 TEST_F(Run, BadInputFilesGetTheirError) {
   struct Case {
     const char* text;

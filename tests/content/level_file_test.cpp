@@ -38,7 +38,10 @@ std::string withActors(const std::string& actors) {
 template <class F>
 std::string repeated(int n, F item) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += (i ? "," : "") + item(i);
+  for (int i = 0; i < n; ++i) {
+    if (i) s += ',';
+    s += item(i);
+  }
   return s;
 }
 

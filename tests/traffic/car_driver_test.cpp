@@ -64,7 +64,8 @@ TEST_P(Steering, Case) {
   const SteerCase& c = GetParam();
   Object& group = point("Route", {});
   for (int i = 0; i < c.waypoints; ++i)
-    point("W" + std::to_string(i), i == c.startIndex ? c.target : Vec3{50, 0, 50}, &group);
+    point(std::string("W").append(std::to_string(i)),
+          i == c.startIndex ? c.target : Vec3{50, 0, 50}, &group);
   auto car = makeCar<AICarScript>(*scene, {0, 0, 0}, &group);
   car.driver->setEnabled(false);
   begin();
@@ -294,7 +295,7 @@ TEST_F(Driver, IncreaseMarkersToggleTheTorque) {
 TEST_F(Driver, DrivesItsLoopAtTheTopSpeed) {
   Object& group = point("Loop", {});
   const Vec3 corners[4] = {{0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {0, 0, 0}};
-  for (int i = 0; i < 4; ++i) point("C" + std::to_string(i), corners[i], &group);
+  for (int i = 0; i < 4; ++i) point(std::string("C").append(std::to_string(i)), corners[i], &group);
   auto car = makeCar<FollowScript>(*scene, {0, 0.05f, 5}, &group);
   begin();
   int laps = 0, last = 0;
