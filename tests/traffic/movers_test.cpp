@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "platform/animation.h"
 #include "platform/rendering.h"
+#include "support/heard_sounds.h"
 #include "traffic/ai_wheel_script.h"
 #include "traffic/anti_roll_bar.h"
 #include "traffic/deer_run.h"
@@ -58,6 +59,7 @@ TEST_F(Accident, FlagIsClearedWhenTheComponentStarts) {
 }
 
 TEST_F(Accident, TouchStopsTheDriversThrowsAtPointTwoAndFailsAtSixPointSeven) {
+  HeardSounds heard(engine);
   const double t0 = now();
   Collision hit;
   hit.other = engineObj;
@@ -73,7 +75,7 @@ TEST_F(Accident, TouchStopsTheDriversThrowsAtPointTwoAndFailsAtSixPointSeven) {
   EXPECT_TRUE(wreck->shownInHierarchy()) << "its wreck double stays";
   EXPECT_EQ(wreck->parent(), nullptr);
   EXPECT_EQ(sparks(), 1u);
-  EXPECT_EQ(engine.audio().heardCount("crash"), 1u);
+  EXPECT_EQ(heard.count("crash"), 1u);
   runUntil(t0 + 0.7);
   EXPECT_EQ(sparks(), 0u) << "the sparks last 0.45 s";
   runUntil(t0 + 6.68);
@@ -83,12 +85,13 @@ TEST_F(Accident, TouchStopsTheDriversThrowsAtPointTwoAndFailsAtSixPointSeven) {
 }
 
 TEST_F(Accident, TwoCarsRunTwoSequencesOnTheOneFlag) {
+  HeardSounds heard(engine);
   const double t0 = now();
   onA->onTriggerEnter(*engineObj);
   onB->onCollisionBegin(Collision{engineObj, 0, {}});
   runUntil(t0 + 0.22);
   EXPECT_EQ(sparks(), 2u);
-  EXPECT_EQ(engine.audio().heardCount("crash"), 2u);
+  EXPECT_EQ(heard.count("crash"), 2u);
   runUntil(t0 + 6.72);
   EXPECT_TRUE(TrafficCarCollision::MissionFailedBool);
 }
