@@ -41,12 +41,18 @@ std::string DuplicateKeys::place(const std::string& key) const {
   std::string path;
   for (size_t i = 0; i + 1 < frames_.size(); ++i) {
     const Frame& f = frames_[i];
-    if (f.object)
-      path += (path.empty() ? "" : ".") + shortened(f.key);
-    else
-      path += "[" + std::to_string(f.items - 1) + "]";
+    if (f.object) {
+      if (!path.empty()) path += '.';
+      path += shortened(f.key);
+    } else {
+      path += '[';
+      path += std::to_string(f.items - 1);
+      path += ']';
+    }
   }
-  return path + (path.empty() ? "" : ".") + shortened(key);
+  if (!path.empty()) path += '.';
+  path += shortened(key);
+  return path;
 }
 
 }  // namespace cl
