@@ -77,30 +77,56 @@ TEST_F(StoreFixture, FlushedWritesSurviveAReopenAndKeysAreCaseSensitive) {
   EXPECT_EQ(again->readString("key'; DROP TABLE preferences; --"), "x\"y");
 }
 
+// A child process that runs `work` (a game holding the store, say), tells
+// the parent it is ready and waits to be killed with SIGKILL.
+class StoppedChild {
+ public:
+  template <class Work>
+  explicit StoppedChild(Work work) {
+    if (pipe(ready_) != 0) ADD_FAILURE() << "pipe";
+    pid_ = fork();
+    if (pid_ == 0) {
+      work();
+      pause();
+      _exit(0);
+    }
+    char c;
+    if (pid_ < 0 || read(ready_[0], &c, 1) != 1) ADD_FAILURE() << "the child did not get ready";
+  }
+  ~StoppedChild() {
+    kill();
+    close(ready_[0]);
+    close(ready_[1]);
+  }
+  // In the child: the work is done.
+  void ready() {
+    const char c = 'k';
+    if (write(ready_[1], &c, 1) != 1) _exit(3);
+  }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  pid_t pid_ = 0;
+};
+
 TEST_F(StoreFixture, AWriterKilledRightAfterAFlushLosesNothingItFlushed) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  StoppedChild child([&] {
     auto store = PreferenceStore::open(file, nullptr);
     for (int level = 2; level <= 20; ++level)
       store->writeInt("UnlockedLevel" + std::to_string(level), 1);
     store->writeInt("HighScoreDB", 5700);
     store->flush();
     store->writeInt("PassDropDB", 99);  // written, never flushed
-    char c = 'k';
-    if (write(ready[1], &c, 1) != 1) _exit(3);
-    pause();
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  kill(child, SIGKILL);
-  int status;
-  waitpid(child, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
+    child.ready();
+  });
+  child.kill();
   auto store = PreferenceStore::open(file, &log);
   for (int level = 2; level <= 20; ++level)
     EXPECT_EQ(store->readInt("UnlockedLevel" + std::to_string(level)), 1) << level;
@@ -512,27 +538,14 @@ TEST_F(StoreFixture, ASecondStoreOnAHeldFolderSavesNothingUntilTheFirstHasClosed
 // A game killed while it holds the folder leaves its lock file behind; the
 // lock itself goes with the process, so the next game has the folder.
 TEST_F(StoreFixture, AFolderHeldByAKilledGameIsFreeAgain) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  StoppedChild child([&] {
     auto store = PreferenceStore::open(file, nullptr);
     store->writeInt("HighScoreDB", 300);
     store->flush();
-    char c = 'k';
-    if (write(ready[1], &c, 1) != 1) _exit(3);
-    pause();
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  close(ready[0]);
-  close(ready[1]);
+    child.ready();
+  });
   EXPECT_TRUE(PreferenceStore::open(file, &log)->heldElsewhere());
-  kill(child, SIGKILL);
-  int status;
-  waitpid(child, &status, 0);
+  child.kill();
   EXPECT_TRUE(fs::exists(dir / "sub" / PreferenceStore::kLockName));
   log.clear();
   auto store = PreferenceStore::open(file, &log);
