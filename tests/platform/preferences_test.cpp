@@ -77,8 +77,9 @@ TEST_F(StoreFixture, FlushedWritesSurviveAReopenAndKeysAreCaseSensitive) {
   EXPECT_EQ(again->readString("key'; DROP TABLE preferences; --"), "x\"y");
 }
 
-// A child process that runs `work` (a game holding the store, say), tells
-// the parent it is ready and waits to be killed with SIGKILL.
+// A child process that runs `work` (a game holding the store, say) until
+// `work` calls readyToBeKilled(): there, with everything `work` holds still
+// alive, it tells the parent and waits for SIGKILL.
 class StoppedChild {
  public:
   template <class Work>
@@ -87,7 +88,6 @@ class StoppedChild {
     pid_ = fork();
     if (pid_ == 0) {
       work();
-      pause();
       _exit(0);
     }
     char c;
@@ -98,10 +98,11 @@ class StoppedChild {
     close(ready_[0]);
     close(ready_[1]);
   }
-  // In the child: the work is done.
-  void ready() {
+  // In the child: never returns.
+  [[noreturn]] void readyToBeKilled() {
     const char c = 'k';
     if (write(ready_[1], &c, 1) != 1) _exit(3);
+    for (;;) pause();
   }
   void kill() {
     if (pid_ <= 0) return;
@@ -124,7 +125,7 @@ TEST_F(StoreFixture, AWriterKilledRightAfterAFlushLosesNothingItFlushed) {
     store->writeInt("HighScoreDB", 5700);
     store->flush();
     store->writeInt("PassDropDB", 99);  // written, never flushed
-    child.ready();
+    child.readyToBeKilled();
   });
   child.kill();
   auto store = PreferenceStore::open(file, &log);
@@ -542,7 +543,7 @@ TEST_F(StoreFixture, AFolderHeldByAKilledGameIsFreeAgain) {
     auto store = PreferenceStore::open(file, nullptr);
     store->writeInt("HighScoreDB", 300);
     store->flush();
-    child.ready();
+    child.readyToBeKilled();
   });
   EXPECT_TRUE(PreferenceStore::open(file, &log)->heldElsewhere());
   child.kill();
