@@ -87,11 +87,10 @@ SlabPool::Slab* SlabPool::slabOf(const void* p) noexcept {
 }
 
 SlabPool::~SlabPool() {
-  for (SizeClass& k : classes_)
-    for (Slab* s : k.slabs) {
-      unpoison(s, kSlabBytes);
-      ::operator delete(s, kSlabAlign);
-    }
+  for (char* run : runs_) {
+    unpoison(run, kSlabsARun * kSlabBytes);
+    ::operator delete(run, kSlabAlign);
+  }
 }
 
 SlabPool* SlabPool::ownerOf(const void* p) noexcept {
@@ -100,7 +99,15 @@ SlabPool* SlabPool::ownerOf(const void* p) noexcept {
 
 SlabPool::Slab* SlabPool::addSlab(SizeClass& k, size_t blockBytes) {
   static_assert(sizeof(Slab) <= Slab::kHeader && Slab::kHeader % kGrain == 0);
-  auto* s = static_cast<Slab*>(::operator new(kSlabBytes, kSlabAlign));
+  // Runs rather than single slabs: the system's allocator keeps its own
+  // bookkeeping and the rest of an aligned request once a run, not once a
+  // slab.
+  if (cutFromRun_ == kSlabsARun) {
+    runs_.reserve(runs_.size() + 1);
+    runs_.push_back(static_cast<char*>(::operator new(kSlabsARun* kSlabBytes, kSlabAlign)));
+    cutFromRun_ = 0;
+  }
+  auto* s = reinterpret_cast<Slab*>(runs_.back() + cutFromRun_++ * kSlabBytes);
   const size_t room = kSlabBytes - Slab::kHeader;
   const auto blocks = static_cast<uint32_t>(room / blockBytes);
   const size_t colours = (room - blocks * blockBytes) / Slab::kLine + 1;

@@ -37,6 +37,8 @@ class SlabPool {
   static constexpr size_t kLargest = 2048;
   // Slabs are aligned to their size: a block finds its slab by its address.
   static constexpr size_t kSlabBytes = 64 * 1024;
+  // Slabs are cut from runs of this many, taken from the system at once.
+  static constexpr size_t kSlabsARun = 4;
 
   SlabPool() = default;
   ~SlabPool();
@@ -71,6 +73,8 @@ class SlabPool {
   void takeHandedBack() noexcept;
 
   std::atomic<Handed*> handed_{nullptr};
+  std::vector<char*> runs_;
+  size_t cutFromRun_ = kSlabsARun;  // slabs cut from the last run
   SizeClass classes_[kLargest / kGrain + 1];
 };
 
