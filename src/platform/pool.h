@@ -8,16 +8,21 @@
 //
 // A request takes the free block of its size with the lowest address, so
 // that what a scene builds after another has gone still lies side by side
-// and in order. Slabs are kept until the pool goes. Thread-safe: a scene
-// built on a loader thread takes blocks while the main thread runs frames.
+// and in order. Slabs are kept until the pool goes.
 //
-// Under AddressSanitizer and ThreadSanitizer the program's blocks come from
-// the global allocator instead, so that the sanitizers see every block's
-// life; the pool itself is tested directly there.
+// Every thread takes its blocks from a pool of its own, so that a frame
+// waits on no lock while a loader thread builds the next scene. A block
+// released on another thread than its pool's (a scene built on a loader
+// thread ends on the main one) is handed back to its pool through a list
+// without a lock, and the pool takes it again at its next request. The pool
+// of a thread that ends is taken over by the next thread that starts.
+//
+// Under AddressSanitizer a free block is poisoned, so that a use of a pooled
+// object after its release, or past the size asked for, is still caught.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -25,49 +30,67 @@ namespace cl {
 
 class SlabPool {
  public:
-  // Sizes are rounded up to the grain, and every block is aligned to it.
+  // Sizes are rounded up to the grain, and every block is aligned to it,
+  // whatever the system's allocator aligns to.
   static constexpr size_t kGrain = 16;
-  // Larger blocks come from the global allocator.
+  // Larger blocks come from the global allocator, aligned to the grain.
   static constexpr size_t kLargest = 2048;
+  // Slabs are aligned to their size: a block finds its slab by its address.
   static constexpr size_t kSlabBytes = 64 * 1024;
+  // Slabs are cut from runs of this many, taken from the system at once.
+  static constexpr size_t kSlabsARun = 4;
 
   SlabPool() = default;
   ~SlabPool();
   SlabPool(const SlabPool&) = delete;
   SlabPool& operator=(const SlabPool&) = delete;
 
-  // Throws std::bad_alloc when memory runs out.
+  // On the pool's own thread only. Throws std::bad_alloc when memory runs
+  // out.
   void* allocate(size_t size);
-  // `size` as given to allocate.
+  // `size` as given to allocate. On the pool's own thread only.
   void release(void* p, size_t size) noexcept;
+  // From any thread; the block is taken again at one of the pool's next
+  // requests.
+  void releaseFromAnotherThread(void* p, size_t size) noexcept;
+  // The pool a block of at most kLargest bytes came from.
+  static SlabPool* ownerOf(const void* p) noexcept;
   // Slabs taken so far.
   size_t slabCount() const;
 
  private:
-  struct Slab;  // a slab's header: its blocks' size and which of them are free
+  struct Slab;  // a slab's header: its pool, its blocks' size, which are free
+  struct Handed {
+    Handed* next;  // in the first bytes of a block released on another thread
+  };
   struct SizeClass {
     std::vector<Slab*> slabs;  // by address
     size_t lowestFree = 0;     // no slab before this one has a free block
   };
   static size_t classOf(size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
+  static Slab* slabOf(const void* p) noexcept;
   Slab* addSlab(SizeClass& k, size_t blockBytes);
+  void takeHandedBack() noexcept;
 
-  mutable std::mutex lock_;
+  std::atomic<Handed*> handed_{nullptr};
+  std::vector<char*> runs_;
+  size_t cutFromRun_ = kSlabsARun;  // slabs cut from the last run
   SizeClass classes_[kLargest / kGrain + 1];
 };
 
 namespace pool {
 
-// The program's pool. It is never destroyed: blocks may still be released
-// while the program exits.
+// From the calling thread's pool. Pools are never destroyed: blocks may
+// still be released while the program exits.
 void* allocate(size_t size);
+// To the block's own pool, from any thread.
 void release(void* p, size_t size) noexcept;
-// Blocks handed out by the program's pool so far (the benchmarks count them
+// Blocks handed out by the program's pools so far (the benchmarks count them
 // with the other allocations).
 long allocationCount();
 
 // A base that gives a class, and every class derived from it, its blocks
-// from the program's pool. Deleting through a base takes a virtual
+// from the program's pools. Deleting through a base takes a virtual
 // destructor, as always: the size released is then the object's own.
 struct Pooled {
   static void* operator new(size_t size) { return allocate(size); }

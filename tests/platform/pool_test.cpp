@@ -1,6 +1,7 @@
-// The slab pool: blocks by size, side by side in the order asked for,
-// reused by size, and safe from two threads at once (run under
-// ThreadSanitizer by ./test).
+// The slab pool: blocks by size, aligned, side by side in the order asked
+// for, reused by size; a pool for each thread, blocks handed back across
+// threads (run under ThreadSanitizer by ./test); free blocks poisoned under
+// AddressSanitizer.
 #include "platform/pool.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CL_TEST_ASAN 1
+#endif
+#endif
 
 namespace cl {
 namespace {
@@ -19,23 +28,30 @@ bool aligned(const void* p) {
   return reinterpret_cast<uintptr_t>(p) % SlabPool::kGrain == 0;
 }
 
-TEST(SlabPool, BlocksOfEverySizeAreAlignedAndKeepWhatIsWritten) {
+TEST(SlabPool, BlocksOfEverySizeInEverySlabAreAlignedAndKeepWhatIsWritten) {
   SlabPool pool;
-  const size_t sizes[] = {0, 1, 15, 16, 17, 100, 112, 767, 2047, 2048, 2049, 100000};
-  std::vector<unsigned char*> blocks;
-  for (int round = 0; round < 3; ++round)
-    for (size_t i = 0; i < std::size(sizes); ++i) {
-      auto* p = static_cast<unsigned char*>(pool.allocate(sizes[i]));
-      ASSERT_TRUE(aligned(p)) << "size " << sizes[i];
-      std::memset(p, static_cast<int>(blocks.size() & 0xff), sizes[i]);
-      blocks.push_back(p);
+  const size_t sizes[] = {0, 1, 8, 15, 16, 17, 100, 112, 767, 2047, 2048, 2049, 100000};
+  struct Block {
+    unsigned char* p;
+    size_t size;
+  };
+  std::vector<Block> blocks;
+  // Enough of each size for several slabs, each with its blocks placed anew.
+  for (int round = 0; round < 300; ++round)
+    for (size_t size : sizes) {
+      auto* p = static_cast<unsigned char*>(pool.allocate(size));
+      ASSERT_TRUE(aligned(p)) << "size " << size << ", round " << round;
+      if (size <= SlabPool::kLargest) {
+        ASSERT_EQ(SlabPool::ownerOf(p), &pool);
+      }
+      std::memset(p, static_cast<int>(blocks.size() & 0xff), size);
+      blocks.push_back({p, size});
     }
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    const size_t size = sizes[b % std::size(sizes)];
-    for (size_t k = 0; k < size; ++k)
-      ASSERT_EQ(blocks[b][k], b & 0xff) << "block " << b << " of size " << size << ", byte " << k;
-  }
-  for (size_t b = 0; b < blocks.size(); ++b) pool.release(blocks[b], sizes[b % std::size(sizes)]);
+  EXPECT_GE(pool.slabCount(), 20u);
+  for (size_t b = 0; b < blocks.size(); ++b)
+    for (size_t k = 0; k < blocks[b].size; ++k)
+      ASSERT_EQ(blocks[b].p[k], b & 0xff) << "block " << b << " of size " << blocks[b].size;
+  for (const Block& b : blocks) pool.release(b.p, b.size);
 }
 
 TEST(SlabPool, BlocksOfOneSizeLieSideBySideInTheOrderAskedFor) {
@@ -85,30 +101,119 @@ TEST(SlabPool, WhatIsBuiltAfterAWholeSceneHasGoneLiesInOrderAgain) {
   EXPECT_EQ(pool.slabCount(), slabs);
 }
 
-TEST(SlabPool, TwoThreadsNeverShareABlock) {
+TEST(SlabPool, BlocksReleasedOnAnotherThreadAreTakenAgainByTheirPool) {
   SlabPool pool;
-  auto work = [&pool](unsigned char mark, bool& ok) {
-    std::vector<unsigned char*> mine;
-    for (int round = 0; round < 20; ++round) {
-      for (int i = 0; i < 500; ++i) {
-        auto* p = static_cast<unsigned char*>(pool.allocate(64 + (i % 4) * 16));
-        std::memset(p, mark, 64);
-        mine.push_back(p);
-      }
-      for (unsigned char* p : mine)
-        for (int k = 0; k < 64; ++k) ok = ok && p[k] == mark;
-      for (size_t i = 0; i < mine.size(); ++i) pool.release(mine[i], 64 + (i % 4) * 16);
-      mine.clear();
-    }
-  };
-  bool okA = true, okB = true;
-  std::thread a(work, static_cast<unsigned char>(0xA5), std::ref(okA));
-  std::thread b(work, static_cast<unsigned char>(0x5A), std::ref(okB));
-  a.join();
-  b.join();
-  EXPECT_TRUE(okA);
-  EXPECT_TRUE(okB);
+  std::vector<void*> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(pool.allocate(i % 2 ? 64 : 3000));
+  std::thread other([&] {
+    for (size_t i = 0; i < first.size(); ++i)
+      pool.releaseFromAnotherThread(first[i], i % 2 ? 64 : 3000);
+  });
+  other.join();
+  const size_t slabs = pool.slabCount();
+  std::vector<void*> second;
+  for (int i = 0; i < 500; ++i) second.push_back(pool.allocate(64));
+  EXPECT_EQ(pool.slabCount(), slabs);
+  std::vector<void*> small;
+  for (size_t i = 1; i < first.size(); i += 2) small.push_back(first[i]);
+  EXPECT_EQ(second, small);
 }
+
+// The program's pools, as scenes use them: built on one thread, ended on
+// another while the first goes on.
+TEST(ProgramPool, BlocksHandedToAnotherThreadAreNeverHandedOutTwice) {
+  struct Made {
+    unsigned char* p;
+    unsigned char mark;
+  };
+  std::mutex lock;
+  std::vector<Made> queue;
+  bool done = false;
+  std::thread maker([&] {
+    for (int i = 0; i < 20000; ++i) {
+      const auto mark = static_cast<unsigned char>(i);
+      auto* p = static_cast<unsigned char*>(pool::allocate(96));
+      std::memset(p, mark, 96);
+      if (i % 3 == 0) {
+        std::memset(p, 0, 96);
+        pool::release(p, 96);  // one of its own, on its own thread
+        continue;
+      }
+      std::lock_guard<std::mutex> hold(lock);
+      queue.push_back({p, mark});
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    done = true;
+  });
+  bool ok = true;
+  for (bool last = false; !last;) {
+    std::vector<Made> taken;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      taken.swap(queue);
+      last = done;
+    }
+    for (const Made& m : taken) {
+      ok = ok && std::count(m.p, m.p + 96, m.mark) == 96;
+      pool::release(m.p, 96);
+    }
+  }
+  maker.join();
+  EXPECT_TRUE(ok);
+}
+
+TEST(ProgramPool, APoolOfAThreadThatEndedIsTakenOverByTheNext) {
+  void* made = nullptr;
+  SlabPool* owner = nullptr;
+  std::thread([&] {
+    made = pool::allocate(1808);
+    owner = SlabPool::ownerOf(made);
+  }).join();
+  pool::release(made, 1808);
+  void* again = nullptr;
+  std::thread([&] {
+    again = pool::allocate(1808);
+    EXPECT_EQ(SlabPool::ownerOf(again), owner);
+  }).join();
+  EXPECT_EQ(again, made);
+  pool::release(again, 1808);
+}
+
+#ifdef CL_TEST_ASAN
+struct Pooled : pool::Pooled {
+  int values[6] = {};
+};
+
+TEST(SlabPoolDeathTest, AddressSanitizerCatchesTouchesOfWhatIsNotHandedOut) {
+  struct Case {
+    const char* name;
+    void (*touch)();
+  };
+  const Case cases[] = {
+      {"pooled object after delete",
+       [] {
+         auto* p = new Pooled;
+         delete p;
+         static_cast<volatile int*>(p->values)[2] = 1;
+       }},
+      {"past the size asked for", [] { static_cast<volatile char*>(pool::allocate(20))[20] = 1; }},
+      {"released on another thread",
+       [] {
+         void* p = pool::allocate(64);
+         std::thread([p] { pool::release(p, 64); }).join();
+         static_cast<volatile char*>(p)[40] = 1;
+       }},
+      {"own pool's block after release",
+       [] {
+         SlabPool pool;
+         auto* p = static_cast<volatile char*>(pool.allocate(48));
+         pool.release(const_cast<char*>(p), 48);
+         p[0] = 1;
+       }},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.touch(), "use-after-poison") << c.name;
+}
+#endif
 
 }  // namespace
 }  // namespace cl

@@ -246,12 +246,7 @@ struct WorldImpl {
   Scene* scene;
   PhysicsWorld* owner;
   // Declared in construction order; destroyed in reverse.
-  // A collision configuration holds Bullet's contact pools, megabytes that
-  // are cleared when made: one ending world hands its own on to the next.
-  struct ConfigReturn {
-    void operator()(btDefaultCollisionConfiguration* c) const;
-  };
-  std::unique_ptr<btDefaultCollisionConfiguration, ConfigReturn> config;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;

@@ -1,11 +1,8 @@
 // The world and its step: Bullet's world for a scene, the flush of
 // structural changes, the pose sync around each fixed step, and the state
 // hash.
-#include <LinearMath/btPoolAllocator.h>
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "platform/physics/internal.h"
 #include "platform/pool.h"
@@ -51,55 +48,11 @@ void poolBullet() {
   (void)pooled;
 }
 
-// The configurations of worlds that ended, their pools all free again.
-// Scenes are built on a loading thread as well as the main one.
-class ConfigShelf {
- public:
-  static ConfigShelf& instance() {
-    // Never destroyed: a world that ends during the program's exit still
-    // has a shelf to hand its configuration to.
-    static ConfigShelf* shelf = new ConfigShelf;
-    return *shelf;
-  }
-  btDefaultCollisionConfiguration* take() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!free_.empty()) {
-        btDefaultCollisionConfiguration* c = free_.back().release();
-        free_.pop_back();
-        return c;
-      }
-    }
-    return new btDefaultCollisionConfiguration();
-  }
-  void give(btDefaultCollisionConfiguration* c) {
-    std::unique_ptr<btDefaultCollisionConfiguration> owned(c);
-    // Only a configuration whose pools hold nothing any more is kept.
-    if (!allFree(c->getPersistentManifoldPool()) || !allFree(c->getCollisionAlgorithmPool()))
-      return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (free_.size() < kKept) free_.push_back(std::move(owned));
-  }
-
- private:
-  // Two scenes live at once at most (the one shown and the one loading).
-  static constexpr size_t kKept = 2;
-  static bool allFree(btPoolAllocator* pool) {
-    return pool && pool->getFreeCount() == pool->getMaxCount();
-  }
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<btDefaultCollisionConfiguration>> free_;
-};
-
 }  // namespace
-
-void WorldImpl::ConfigReturn::operator()(btDefaultCollisionConfiguration* c) const {
-  ConfigShelf::instance().give(c);
-}
 
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
   poolBullet();
-  config.reset(ConfigShelf::instance().take());
+  config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   // Spheres against boxes (walkers in zones, markers) solved in closed form
   // instead of by the general convex pair test and its penetration search.
