@@ -52,7 +52,14 @@ void poolBullet() {
 
 WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(&s), owner(&o) {
   poolBullet();
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools of contact manifolds and pair algorithms are sized for the
+  // few hundred touching pairs a scene has; past them Bullet allocates from
+  // the heap. Its default of 4,096 each is some 4 MiB a world, and two worlds
+  // live at once while a scene loads.
+  btDefaultCollisionConstructionInfo sizes;
+  sizes.m_defaultMaxPersistentManifoldPoolSize = 512;
+  sizes.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  config = std::make_unique<btDefaultCollisionConfiguration>(sizes);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   // Spheres against boxes (walkers in zones, markers) solved in closed form
   // instead of by the general convex pair test and its penetration search.
