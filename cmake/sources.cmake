@@ -137,6 +137,7 @@ set(CL_SOURCES
   src/platform/scenes.cpp
   src/platform/track.cpp
   src/platform/track_components.cpp
+  src/platform/wav.cpp
   src/platform/widgets.cpp
   # src/platform/physics/
   src/platform/physics/bodies.cpp
