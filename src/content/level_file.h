@@ -56,6 +56,12 @@ struct TrainDef {
   double at = 0;
   int coaches = 4;
   double spacing = 16;
+  const AudioClip* runningSound = nullptr;
+  const AudioClip* idleSound = nullptr;
+  const AudioClip* brakeSound = nullptr;
+  const AudioClip* hornSound = nullptr;
+  const AudioClip* crashSound = nullptr;
+  const AudioClip* clickSound = nullptr;
 };
 
 enum class StationRole { Start, Intermediate, Final };

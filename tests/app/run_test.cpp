@@ -198,6 +198,7 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   fs::path levels = dir / "assets" / "levels";
   fs::create_directories(levels);
   fs::copy(CL_SOURCE_ASSETS "/lang", dir / "assets" / "lang");
+  fs::copy(CL_SOURCE_ASSETS "/sounds", dir / "assets" / "sounds");
   std::string good = slurp(CL_SOURCE_ASSETS "/levels/level01.json");
   std::string file = (levels / "level01.json").string();
   struct Case {

@@ -23,6 +23,7 @@ struct RoadLoop {
   double width = 80;
   int cars = 4;
   Color color = Color::white();
+  const AudioClip* horn = nullptr;
 };
 
 constexpr float kRoadWidth = 8;
@@ -123,6 +124,7 @@ void build(ActorContext& c, const RoadLoop& r) {
                                          from + dir * s, Quat::lookRotation(dir), tags::Traffic,
                                          paints[i % 4], &route, true);
     d.currentPathobj = side;
+    d.HornSound = r.horn;
   }
 }
 
@@ -148,7 +150,9 @@ ActorKind roadLoopKind() {
                    80),
        withDefault(cars, 4),
        withDefault(colorField("color", &RoadLoop::color, "colour of its route in the overlay"),
-                   Color::white())});
+                   Color::white()),
+       clipField("horn", &RoadLoop::horn, "car_horn.wav",
+                 "the horn a car sounds at the train in its way")});
 }
 
 }  // namespace cl::content::actors
