@@ -13,6 +13,9 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "content/level_file.h"
+#include "menu/background_music.h"
+#include "menu/menu_fixture.h"
+#include "menu/preference_keys.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/rendering.h"
@@ -209,6 +212,40 @@ TEST(SoundDevice, NoDeviceIsOneMessageAndSilence) {
   EXPECT_FALSE(device.open("no such sound device", error));
   EXPECT_EQ(error, "no sound: no sound device \"no such sound device\"");
   EXPECT_FALSE(device.isOpen());
+}
+
+// The menu with "Sound Status" "True" plays its tune and clicks; with
+// "False" it is silent, tune and clicks alike.
+struct MenuSound : MenuFixture {
+  Ears ears;
+  // The loudest frame of a few seconds of the menu, then of a click on the
+  // settings button.
+  std::pair<double, double> heard(const char* status) {
+    engine.prefs().writeString(prefkeys::SoundStatus.name, status);
+    open(kMenuScene);
+    double tune = 0, click = 0;
+    for (int i = 0; i < 180; ++i) tune = std::max(tune, rms(ears.frame(engine)));
+    for (BackgroundMusic* m : engine.scene()->componentsOf<BackgroundMusic>())
+      m->A1->volume = 0;  // the tune hushed
+    for (int i = 0; i < 30; ++i) ears.frame(engine);
+    MenuFixture::click(menupath::Settings);  // only the click is left
+    for (int i = 0; i < 6; ++i) click = std::max(click, rms(ears.listen(engine, 1.0f / 60)));
+    return {tune, click};
+  }
+};
+
+TEST_F(MenuSound, SoundOnPlaysTheTuneAndClicks) {
+  NEED_EARS(ears);
+  auto [tune, click] = heard("True");
+  EXPECT_GT(tune, 0.01);
+  EXPECT_GT(click, 0.005);
+}
+
+TEST_F(MenuSound, SoundOffIsSilent) {
+  NEED_EARS(ears);
+  auto [tune, click] = heard("False");
+  EXPECT_EQ(tune, 0.0);
+  EXPECT_EQ(click, 0.0);
 }
 
 // Level 1 with the autopilot, its sound rendered: the horn's tones only
