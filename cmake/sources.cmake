@@ -121,6 +121,7 @@ set(CL_SOURCES
   src/platform/analytics.cpp
   src/platform/animation.cpp
   src/platform/audio.cpp
+  src/platform/audio_cues.cpp
   src/platform/device.cpp
   src/platform/engine.cpp
   src/platform/handle.cpp

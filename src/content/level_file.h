@@ -62,6 +62,9 @@ struct TrainDef {
   const AudioClip* hornSound = nullptr;
   const AudioClip* crashSound = nullptr;
   const AudioClip* clickSound = nullptr;
+  const AudioClip* doorOpenSound = nullptr;
+  const AudioClip* doorCloseSound = nullptr;
+  const AudioClip* doorChime = nullptr;
 };
 
 enum class StationRole { Start, Intermediate, Final };
@@ -74,6 +77,7 @@ struct StationDef {
   double stopLength = 40;  // length of the stop zone along the track
   double failAfter = 30;   // the "MissionFailed" zone this far past the zone's end
   bool left = true;        // side of the platform
+  const AudioClip* ambience = nullptr;
 };
 
 struct LevelData {

@@ -132,7 +132,12 @@ const Section& trainSection() {
                  "the horn, looping while it is held"),
        clipField("crashSound", &TrainDef::crashSound, "metal_crash.wav", "the sound of a crash"),
        clipField("clickSound", &TrainDef::clickSound, "button_click.wav",
-                 "the click of the level's buttons")},
+                 "the click of the level's buttons"),
+       clipField("doorOpenSound", &TrainDef::doorOpenSound, "door_open.wav", "the doors opening"),
+       clipField("doorCloseSound", &TrainDef::doorCloseSound, "door_close.wav",
+                 "the doors closing"),
+       clipField("doorChime", &TrainDef::doorChime, "door_chime.wav",
+                 "the chime as the doors open and close")},
       "",
       nullptr};
   return s;
@@ -161,7 +166,9 @@ const Section& stationSection() {
                    30),
        withDefault(
            choiceField("side", &StationDef::left, kSides, {true, false}, "side of the platform"),
-           "left")},
+           "left"),
+       clipField("ambience", &StationDef::ambience, "station_ambience.wav",
+                 "the sound of the people on the platform, looping")},
       "",
       nullptr};
   return s;

@@ -5,6 +5,7 @@
 #include "content/build_kit.h"
 #include "content/build_parts.h"
 #include "content/level_builder.h"
+#include "platform/audio_cues.h"
 #include "platform/physics.h"
 
 namespace cl::content {
@@ -94,6 +95,24 @@ TrainRig buildTrainRig(const BuildKit& k) {
     vehicleBody(scene, coach, false, r.wheels);
     r.consist->addWagon(coach, t.spacing);
   }
+
+  // The doors heard from the middle of the train as its animators open and
+  // close them.
+  Object& middle = r.animators[r.animators.size() / 2]->object();
+  Object& doors = scene.create("DoorSounds", &middle);
+  doors.setLocalPosition({0, 2, 0});
+  auto& doorSource = doors.add<AudioSource>();
+  doorSource.spatial = true;
+  auto cue = [&](const char* parameter, const AudioClip* clip, const AudioClip* second) {
+    auto& c = doors.add<AnimatorSoundCue>();
+    c.animator = r.animators[r.animators.size() / 2];
+    c.parameter = parameter;
+    c.source = &doorSource;
+    c.clip = clip;
+    c.second = second;
+  };
+  cue("DoorOpen", t.doorOpenSound, t.doorChime);
+  cue("DoorClosed", t.doorCloseSound, t.doorChime);
   return r;
 }
 

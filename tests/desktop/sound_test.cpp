@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/rendering.h"
+#include "support/heard_sounds.h"
 #include "train/train_move.h"
 
 namespace cl::desktop {
@@ -264,6 +265,7 @@ TEST(LevelSound, TheHornIsHeardOnlyWhileHeld) {
   std::string error;
   ASSERT_TRUE(session.init(o, error)) << error;
   Engine& engine = session.engine();
+  HeardSounds heard(engine);
   double held = 1e9, free = 0, peak = 0;
   int heldBlocks = 0;
   double releasedAt = -1;
@@ -314,6 +316,10 @@ TEST(LevelSound, TheHornIsHeardOnlyWhileHeld) {
   EXPECT_GT(held, 8) << "the horn's tones over the rest while held";
   EXPECT_LT(free, 4) << "the horn's tones over the rest while not held";
   EXPECT_LE(peak, 1.0);
+  // What else the drive let be heard: the engine, the station, the doors.
+  for (const char* clip : {"train_running.wav", "station_ambience.wav", "door_close.wav",
+                           "door_chime.wav", "car_engine.wav", "helicopter.wav"})
+    EXPECT_GT(heard.count(clip), 0u) << clip;
 }
 
 }  // namespace
