@@ -1,6 +1,6 @@
 // sound-gen ROOT: synthesises every sound clip of the game and writes them
-// into ROOT/assets/sounds/ as 16-bit mono WAV files at 22,050 samples a
-// second. The same program writes the same bytes every time (one seeded
+// into ROOT/assets/sounds/ as 16-bit mono WAV files at 22,050 or 44,100
+// samples a second. The same program writes the same bytes every time (one seeded
 // noise source per clip, no clock). ./test runs it into a temporary folder
 // and compares with the committed files.
 //
@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 22050;
+// Samples a second of the clip being made: 22,050 for the dark and the
+// long, 44,100 for the bright, whose top octave would otherwise be left to
+// the mixer's resampling (its images shimmer above the hiss).
+int rate = 22050;
 constexpr double kTau = 6.283185307179586;
 
 using Buffer = std::vector<double>;
@@ -42,10 +45,10 @@ struct Rng {
 };
 
 size_t samplesOf(double seconds) {
-  return static_cast<size_t>(std::lround(seconds * kRate));
+  return static_cast<size_t>(std::lround(seconds * rate));
 }
 double timeOf(size_t i) {
-  return static_cast<double>(i) / kRate;
+  return static_cast<double>(i) / rate;
 }
 
 // RBJ biquad.
@@ -61,15 +64,15 @@ struct Biquad {
     return f;
   }
   static Biquad lowpass(double hz, double q) {
-    const double w = kTau * hz / kRate, c = std::cos(w), a = std::sin(w) / (2 * q);
+    const double w = kTau * hz / rate, c = std::cos(w), a = std::sin(w) / (2 * q);
     return make((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + a, -2 * c, 1 - a);
   }
   static Biquad highpass(double hz, double q) {
-    const double w = kTau * hz / kRate, c = std::cos(w), a = std::sin(w) / (2 * q);
+    const double w = kTau * hz / rate, c = std::cos(w), a = std::sin(w) / (2 * q);
     return make((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + a, -2 * c, 1 - a);
   }
   static Biquad bandpass(double hz, double q) {  // peak gain 1
-    const double w = kTau * hz / kRate, c = std::cos(w), a = std::sin(w) / (2 * q);
+    const double w = kTau * hz / rate, c = std::cos(w), a = std::sin(w) / (2 * q);
     return make(a, 0, -a, 1 + a, -2 * c, 1 - a);
   }
   double operator()(double x) {
@@ -225,7 +228,7 @@ Buffer brakeSqueal() {
   const double seconds = 2;
   const size_t n = samplesOf(seconds);
   Rng rng(3);
-  Buffer b = noiseLoop(n, rng, {Biquad::highpass(2500, 0.7)});
+  Buffer b = noiseLoop(n, rng, {Biquad::highpass(2500, 0.7), Biquad::lowpass(9000, 0.7)});
   scaleTo(b, 0.05);
   const double f0 = 3100, wobble = loopHz(3, seconds), drift = loopHz(0.5, seconds);
   double phase = 0;
@@ -237,7 +240,7 @@ Buffer brakeSqueal() {
   const double tuneBy = loopHz(mean, seconds) / mean;
   for (size_t i = 0; i < n; ++i) {
     const double t = timeOf(i);
-    phase += kTau * tuneBy * (f0 + 45 * std::sin(kTau * wobble * t)) / kRate;
+    phase += kTau * tuneBy * (f0 + 45 * std::sin(kTau * wobble * t)) / rate;
     const double amp = 0.16 * (0.75 + 0.25 * std::sin(kTau * drift * t));
     b[i] += amp * (std::sin(phase) + 0.3 * std::sin(2 * phase));
   }
@@ -252,8 +255,8 @@ Buffer brakeSqueal() {
 struct Horn {
   double p1 = 0, p2 = 0;
   double next(double bend) {
-    p1 += kTau * 311 * bend / kRate;
-    p2 += kTau * 370 * bend / kRate;
+    p1 += kTau * 311 * bend / rate;
+    p2 += kTau * 370 * bend / rate;
     double v = 0;
     for (int h = 1; h <= 10; ++h) {
       const double bell = 1.0 / (1 + std::pow((h * 340.0 - 1300) / 800, 2));
@@ -337,6 +340,9 @@ Buffer door(bool closing, uint64_t seed) {
                       ring(t, 510, {{1, 0.2, 25}, {2.7, 0.1, 40}}));
       },
       false);
+  // A door leaf's thud is dull: nothing above the hiss's top.
+  Biquad dull = Biquad::lowpass(6000, 0.7);
+  for (double& x : b) x = dull(x);
   fadeEnds(b, 0.005, 0.05);
   return b;
 }
@@ -508,12 +514,27 @@ Buffer stationAmbience() {
     }
   }
   scaleTo(b, 0.1);
-  for (int k = 0; k < 14; ++k) {
-    Rng hit(100 + static_cast<uint64_t>(k));
-    strikeAt(
-        b, k * 0.43 + 0.05 * rng.uniform(), 0.08,
-        [hit](double t) mutable { return 0.12 * hit.noise() * std::exp(-t * 90); }, true);
+  // Two people walking past at their own paces: a heel's soft thud, then
+  // the sole, dull, not a tick.
+  Buffer steps(n);
+  for (int walker = 0; walker < 2; ++walker) {
+    const double stride = walker ? 0.61 : 0.53;
+    for (double at = 0.2 * walker; at < seconds - 0.1;
+         at += stride * (0.93 + 0.14 * rng.uniform())) {
+      Rng hit(static_cast<uint64_t>(at * 1000) + 100);
+      const double amp = 0.05 + 0.03 * rng.uniform();
+      strikeAt(
+          steps, at, 0.09,
+          [hit, amp](double t) mutable {
+            return amp * std::min(1.0, t / 0.003) *
+                   (hit.noise() * std::exp(-t * 60) +
+                    0.8 * std::sin(kTau * 110 * t) * std::exp(-t * 45));
+          },
+          true);
+    }
   }
+  filterLoop(steps, Biquad::lowpass(1400, 0.7));
+  addInto(b, steps);
   Buffer room = noiseLoop(n, rng, {Biquad::lowpass(300, 0.7)});
   scaleTo(room, 0.02);
   addInto(b, room);
@@ -619,7 +640,7 @@ cl::PcmClip toClip(Buffer b, double peak) {
   double top = 0;
   for (double x : b) top = std::max(top, std::abs(x));
   cl::PcmClip clip;
-  clip.rate = kRate;
+  clip.rate = rate;
   clip.samples.resize(b.size());
   const double gain = top > 0 ? peak / top : 0;
   for (size_t i = 0; i < b.size(); ++i)
@@ -637,42 +658,49 @@ int main(int argc, char** argv) {
   const fs::path out = fs::path(argv[1]) / "assets" / "sounds";
   std::error_code ec;
   fs::create_directories(out, ec);
+  constexpr int kDark = 22050, kBright = 44100;
   struct Made {
     const char* file;
-    cl::PcmClip clip;
+    int rate;
+    std::function<cl::PcmClip()> make;
   };
-  uint32_t loopStart = 0, loopEnd = 0;
-  cl::PcmClip held = toClip(hornHeld(loopStart, loopEnd), 0.9);
-  held.loopStart = loopStart;
-  held.loopEnd = loopEnd;
   const Made made[] = {
-      {"train_running.wav", toClip(trainRunning(), 0.7)},
-      {"train_idle.wav", toClip(trainIdle(), 0.45)},
-      {"brake_squeal.wav", toClip(brakeSqueal(), 0.5)},
-      {"train_horn.wav", held},
-      {"train_horn_blast.wav", toClip(hornBlast(), 0.9)},
-      {"door_open.wav", toClip(door(false, 21), 0.6)},
-      {"door_close.wav", toClip(door(true, 22), 0.7)},
-      {"door_chime.wav", toClip(doorChime(), 0.6)},
-      {"metal_crash.wav", toClip(metalCrash(), 0.95)},
-      {"crossing_bell.wav", toClip(crossingBell(), 0.8)},
-      {"car_engine.wav", toClip(carEngine(), 0.5)},
-      {"car_horn.wav", toClip(carHorn(), 0.85)},
-      {"helicopter.wav", toClip(helicopter(), 0.7)},
-      {"deer.wav", toClip(deer(), 0.5)},
-      {"station_ambience.wav", toClip(stationAmbience(), 0.4)},
-      {"button_click.wav", toClip(buttonClick(), 0.6)},
-      {"menu_tune1.wav", toClip(menuTune(kTune1), 0.6)},
-      {"menu_tune2.wav", toClip(menuTune(kTune2), 0.6)},
+      {"train_running.wav", kDark, [] { return toClip(trainRunning(), 0.7); }},
+      {"train_idle.wav", kDark, [] { return toClip(trainIdle(), 0.45); }},
+      {"brake_squeal.wav", kBright, [] { return toClip(brakeSqueal(), 0.5); }},
+      {"train_horn.wav", kBright,
+       [] {
+         uint32_t loopStart = 0, loopEnd = 0;
+         cl::PcmClip held = toClip(hornHeld(loopStart, loopEnd), 0.9);
+         held.loopStart = loopStart;
+         held.loopEnd = loopEnd;
+         return held;
+       }},
+      {"train_horn_blast.wav", kBright, [] { return toClip(hornBlast(), 0.9); }},
+      {"door_open.wav", kBright, [] { return toClip(door(false, 21), 0.6); }},
+      {"door_close.wav", kBright, [] { return toClip(door(true, 22), 0.7); }},
+      {"door_chime.wav", kBright, [] { return toClip(doorChime(), 0.6); }},
+      {"metal_crash.wav", kBright, [] { return toClip(metalCrash(), 0.95); }},
+      {"crossing_bell.wav", kBright, [] { return toClip(crossingBell(), 0.8); }},
+      {"car_engine.wav", kDark, [] { return toClip(carEngine(), 0.5); }},
+      {"car_horn.wav", kBright, [] { return toClip(carHorn(), 0.85); }},
+      {"helicopter.wav", kDark, [] { return toClip(helicopter(), 0.7); }},
+      {"deer.wav", kDark, [] { return toClip(deer(), 0.5); }},
+      {"station_ambience.wav", kDark, [] { return toClip(stationAmbience(), 0.4); }},
+      {"button_click.wav", kBright, [] { return toClip(buttonClick(), 0.6); }},
+      {"menu_tune1.wav", kDark, [] { return toClip(menuTune(kTune1), 0.6); }},
+      {"menu_tune2.wav", kDark, [] { return toClip(menuTune(kTune2), 0.6); }},
   };
   size_t bytes = 0;
   for (const Made& m : made) {
+    rate = m.rate;
+    const cl::PcmClip clip = m.make();
     std::string error;
-    if (!cl::writeWav((out / m.file).string(), m.clip, error)) {
+    if (!cl::writeWav((out / m.file).string(), clip, error)) {
       std::fprintf(stderr, "sound-gen: %s\n", error.c_str());
       return 1;
     }
-    bytes += m.clip.samples.size() * 2;
+    bytes += clip.samples.size() * 2;
   }
   std::printf("sound-gen: %zu clips, %zu KB\n", std::size(made), bytes / 1024);
   return 0;
