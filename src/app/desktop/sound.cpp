@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/desktop/view.h"
 #include "platform/engine.h"
@@ -68,6 +69,9 @@ bool SoundDevice::makeContext(const int* attributes, std::string& error) {
 }
 
 bool SoundDevice::open(const char* deviceName, std::string& error) {
+  // The player hears of a missing device from us, once; OpenAL's own log
+  // stays quiet unless asked for.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   device_ = alcOpenDevice(deviceName);
   if (!device_) {
     error = deviceName ? std::string("no sound: no sound device \"") + deviceName + "\""
