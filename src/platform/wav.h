@@ -21,7 +21,7 @@ struct PcmClip {
 // Reads `path`. False with `error` saying what was expected ("a 16-bit PCM
 // mono WAV file", "a readable file") when it cannot.
 bool readWav(const std::string& path, PcmClip& clip, std::string& error);
-// Parses a whole file's bytes (readWav's core; the fuzz and unit tests call it).
+// Parses a whole file's bytes (readWav's core, which the tests call).
 bool parseWav(const std::vector<uint8_t>& bytes, PcmClip& clip, std::string& error);
 // The bytes of the file for `clip`; byte for byte the same for the same clip.
 std::vector<uint8_t> wavBytes(const PcmClip& clip);
