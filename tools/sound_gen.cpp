@@ -642,6 +642,7 @@ cl::PcmClip toClip(Buffer b, double peak) {
   cl::PcmClip clip;
   clip.rate = rate;
   clip.samples.resize(b.size());
+  clip.length = b.size();
   const double gain = top > 0 ? peak / top : 0;
   for (size_t i = 0; i < b.size(); ++i)
     clip.samples[i] = static_cast<int16_t>(std::lround(std::clamp(b[i] * gain, -1.0, 1.0) * 32767));

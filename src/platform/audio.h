@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,12 +36,21 @@ class AudioSource;
 // long as the process (loadClip); sound events point at them.
 struct AudioClip {
   std::string name;
-  PcmClip pcm{};
+  std::string path{};  // its file; empty: a clip without samples
+
+  // The clip's rate, length and loop, and its samples, read from the file
+  // the first time they are asked for (what plays the sound asks; a run
+  // without sound never holds them). Empty samples if the file has gone.
+  const PcmClip& data() const;
+
+  mutable PcmClip pcm_{};
+  mutable std::once_flag read_{};
 };
 
-// The clip of the WAV file at `path`, read once and kept; later calls with
-// the same path return the same clip. Null, with what was expected in
-// `error`, when the file is missing or is not a clip. Safe from any thread.
+// The clip of the WAV file at `path`, checked once (all of it but its
+// samples) and kept; later calls with the same path return the same clip.
+// Null, with what was expected in `error`, when the file is missing or is
+// not a clip. Safe from any thread.
 const AudioClip* loadClip(const std::string& path, std::string& error);
 
 enum class SoundEventKind : uint8_t {

@@ -141,7 +141,7 @@ ALuint SoundMixer::bufferOf(const AudioClip& clip) {
     if (c == &clip) return buffer;
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  const PcmClip& pcm = clip.pcm;
+  const PcmClip& pcm = clip.data();
   alBufferData(buffer, AL_FORMAT_MONO16, pcm.samples.data(),
                static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.rate);
   if (pcm.loopEnd != 0 && alIsExtensionPresent("AL_SOFT_loop_points")) {
@@ -154,7 +154,8 @@ ALuint SoundMixer::bufferOf(const AudioClip& clip) {
 
 SoundMixer::Voice* SoundMixer::start(const AudioSource& owner, const AudioClip& clip, float volume,
                                      bool loop, bool oneShot) {
-  if (clip.pcm.samples.empty()) return nullptr;
+  const PcmClip& pcm = clip.data();
+  if (pcm.samples.empty()) return nullptr;
   Voice* v = nullptr;
   for (Voice& candidate : voices_)
     if (!candidate.live) {
@@ -174,7 +175,7 @@ SoundMixer::Voice* SoundMixer::start(const AudioSource& owner, const AudioClip& 
   v->fade = 1;
   v->spatial = owner.spatial;
   v->haveLast = false;
-  v->stream = clip.pcm.seconds() > kStreamSeconds;
+  v->stream = pcm.seconds() > kStreamSeconds;
   const ALuint s = v->source;
   alSourcei(s, AL_BUFFER, 0);
   alSourcei(s, AL_SOURCE_RELATIVE, v->spatial ? AL_FALSE : AL_TRUE);
@@ -188,13 +189,13 @@ SoundMixer::Voice* SoundMixer::start(const AudioSource& owner, const AudioClip& 
     alSourcei(s, AL_LOOPING, AL_FALSE);
     v->streamAt = 0;
     for (ALuint b : v->streamBuffers) {
-      const size_t left = clip.pcm.samples.size() - v->streamAt;
+      const size_t left = pcm.samples.size() - v->streamAt;
       const size_t n = std::min(kStreamChunk, left);
-      alBufferData(b, AL_FORMAT_MONO16, clip.pcm.samples.data() + v->streamAt,
-                   static_cast<ALsizei>(n * sizeof(int16_t)), clip.pcm.rate);
+      alBufferData(b, AL_FORMAT_MONO16, pcm.samples.data() + v->streamAt,
+                   static_cast<ALsizei>(n * sizeof(int16_t)), pcm.rate);
       alSourceQueueBuffers(s, 1, &b);
       v->streamAt += n;
-      if (v->streamAt >= clip.pcm.samples.size()) {
+      if (v->streamAt >= pcm.samples.size()) {
         if (!loop) break;
         v->streamAt = 0;
       }
@@ -205,9 +206,9 @@ SoundMixer::Voice* SoundMixer::start(const AudioSource& owner, const AudioClip& 
   }
   place(*v, &owner, 0);
   alSourcePlay(s);
-  if (loop && !v->stream && clip.pcm.loopEnd == 0) {
+  if (loop && !v->stream && pcm.loopEnd == 0) {
     // A scattered start, the same for the same order of starts.
-    const uint32_t offset = scramble(++starts_) % static_cast<uint32_t>(clip.pcm.samples.size());
+    const uint32_t offset = scramble(++starts_) % static_cast<uint32_t>(pcm.samples.size());
     alSourcei(s, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
   }
   return v;
@@ -239,7 +240,7 @@ void SoundMixer::stopVoice(Voice& v) {
 void SoundMixer::feed(Voice& v) {
   ALint done = 0;
   alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &done);
-  const std::vector<int16_t>& samples = v.clip->pcm.samples;
+  const std::vector<int16_t>& samples = v.clip->data().samples;
   while (done-- > 0) {
     ALuint b = 0;
     alSourceUnqueueBuffers(v.source, 1, &b);
@@ -249,7 +250,7 @@ void SoundMixer::feed(Voice& v) {
     }
     const size_t n = std::min(kStreamChunk, samples.size() - v.streamAt);
     alBufferData(b, AL_FORMAT_MONO16, samples.data() + v.streamAt,
-                 static_cast<ALsizei>(n * sizeof(int16_t)), v.clip->pcm.rate);
+                 static_cast<ALsizei>(n * sizeof(int16_t)), v.clip->data().rate);
     alSourceQueueBuffers(v.source, 1, &b);
     v.streamAt += n;
   }
