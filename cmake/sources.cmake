@@ -124,6 +124,7 @@ set(CL_SOURCES
   src/platform/analytics.cpp
   src/platform/animation.cpp
   src/platform/audio.cpp
+  src/platform/audio_cues.cpp
   src/platform/data_file.cpp
   src/platform/device.cpp
   src/platform/error_text.cpp
@@ -143,6 +144,7 @@ set(CL_SOURCES
   src/platform/scenes.cpp
   src/platform/track.cpp
   src/platform/track_components.cpp
+  src/platform/wav.cpp
   src/platform/widgets.cpp
   # src/platform/physics/
   src/platform/physics/bodies.cpp

@@ -9,7 +9,7 @@ PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev librecast-dev
-  libsdl2-dev libimgui-dev libgl-dev libfreetype-dev
+  libsdl2-dev libimgui-dev libgl-dev libfreetype-dev libopenal-dev
   fonts-wqy-microhei fonts-dejavu-core
 )
 # The window tests run under a virtual display with software OpenGL.

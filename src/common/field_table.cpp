@@ -1,6 +1,9 @@
 #include "common/field_table.h"
 
 #include <cstdio>
+#include <filesystem>
+
+#include "common/assets_directory.h"
 
 namespace cl {
 
@@ -66,6 +69,8 @@ std::string expectedText(const Field& f) {
                        : "a list of at most " + num(f.max) + " objects";
     case FieldType::Actors:
       return "a list of at most " + num(f.max) + " actors";
+    case FieldType::Clip:
+      return "the name of a sound file in assets/sounds";
   }
   return "a value";
 }
@@ -79,6 +84,7 @@ std::string defaultShown(const Field& f) {
     case FieldType::Number:
       return num(v.number);
     case FieldType::Text:
+    case FieldType::Clip:
       return "\"" + v.text + "\"";
     case FieldType::Choice:
       return "\"" + f.choices[static_cast<size_t>(v.choice)] + "\"";
@@ -89,6 +95,23 @@ std::string defaultShown(const Field& f) {
     default:
       return "";
   }
+}
+
+bool readClipField(FieldValue& value, std::string& error) {
+  const std::string& name = value.text;
+  const bool plain = name.size() > 4 && name.size() <= static_cast<size_t>(kMaxText) &&
+                     name.compare(name.size() - 4, 4, ".wav") == 0 &&
+                     name.find_first_of("/\\") == std::string::npos && name[0] != '.';
+  if (!plain) {
+    error = "the name of a .wav file in assets/sounds";
+    return false;
+  }
+  std::string why;
+  value.clip = loadClip((std::filesystem::path(assetsDirectory()) / "sounds" / name).string(), why);
+  if (value.clip) return true;
+  if (why.rfind("expected ", 0) == 0) why.erase(0, 9);
+  error = why + " in assets/sounds";
+  return false;
 }
 
 }  // namespace cl

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/math.h"
 #include "platform/rendering.h"
 
@@ -33,6 +34,7 @@ enum class FieldType {
   Object,   // an object of `section`
   List,     // a list of objects of `section`, at most max items
   Actors,   // a list of actors, each of a registered kind
+  Clip,     // the name of a sound file in assets/sounds, read as the file is
 };
 
 // What a text names, checked once the whole file is read.
@@ -47,6 +49,7 @@ struct FieldValue {
   Color color;        // Color
   std::vector<Vec3> points;
   float area[4] = {0, 0, 0, 0};
+  const AudioClip* clip = nullptr;  // Clip (its name in `text`)
 };
 
 struct Section;
@@ -228,6 +231,25 @@ Field pointsField(std::string name, std::vector<Vec3> S::*m, int maxItems,
   f.store = [m](void* t, const FieldValue& v) { static_cast<S*>(t)->*m = v.points; };
   return f;
 }
+
+// A sound clip named by its file in assets/sounds (say "train_horn.wav"),
+// with the file to read when the field is absent.
+template <class S>
+Field clipField(std::string name, const AudioClip* S::*m, const char* defaultFile,
+                std::string description) {
+  Field f;
+  f.name = std::move(name);
+  f.type = FieldType::Clip;
+  f.max = kMaxText;
+  f.description = std::move(description);
+  f.hasDefault = true;
+  f.defaultValue.text = defaultFile;
+  f.store = [m](void* t, const FieldValue& v) { static_cast<S*>(t)->*m = v.clip; };
+  return f;
+}
+// The file a clip field names, read (once) from assets/sounds; false with
+// what was expected in `error`.
+bool readClipField(FieldValue& value, std::string& error);
 
 template <class S, class M>
 Field objectField(std::string name, M S::*m, const Section& section, std::string description) {

@@ -78,6 +78,16 @@ class Reader {
       std::string p = join(path, f.name);
       if (it == v.end()) {
         if (f.required) fail(p, "a value", nullptr);
+        if (f.type == FieldType::Clip) {
+          FieldValue clip = f.defaultValue;
+          std::string expected;
+          if (!readClipField(clip, expected)) {
+            const json shown = clip.text;
+            fail(p + " (left out, so the default)", expected, &shown);
+          }
+          f.store(target, clip);
+          continue;
+        }
         if (f.hasDefault && f.store) f.store(target, f.defaultValue);
         continue;
       }
@@ -116,6 +126,13 @@ class Reader {
         if (f.names != NameOf::Nothing) uses.push_back({p, out.text, f.names});
         if (!f.unique.empty() && !groups[f.unique].insert(out.text).second)
           fail(p, "a name no other of the " + f.unique + " has", &v);
+        break;
+      }
+      case FieldType::Clip: {
+        if (!v.is_string()) fail(p, expectedText(f), &v);
+        out.text = v.get<std::string>();
+        std::string expected;
+        if (!readClipField(out, expected)) fail(p, expected, &v);
         break;
       }
       case FieldType::Choice: {

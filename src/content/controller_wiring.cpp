@@ -11,9 +11,6 @@ namespace cl::content {
 
 namespace {
 
-const AudioClip kCrashClip{"crash"};
-const AudioClip kClickClip{"click"};
-
 // Crash sparks: a bright little burst, destroyed by whoever spawns it.
 const ObjectTemplate kSparks{"MetalEffect", "Untagged", [](Object& o) {
                                auto& r = o.add<Renderer>();
@@ -22,7 +19,8 @@ const ObjectTemplate kSparks{"MetalEffect", "Untagged", [](Object& o) {
                                r.material = {"sparks", {1.0f, 0.65f, 0.1f, 1}, {}, {}};
                              }};
 
-TrainCollisionScript& wireHandler(const HudCanvas& hud, const TrainRig& train) {
+TrainCollisionScript& wireHandler(const BuildKit& kit, const HudCanvas& hud,
+                                  const TrainRig& train) {
   auto& handler = train.engine->add<TrainCollisionScript>();
   handler.TrainsplineController = train.follower;
   handler.SpeedLimitUI = &hud.speedLimit->object();
@@ -32,7 +30,7 @@ TrainCollisionScript& wireHandler(const HudCanvas& hud, const TrainRig& train) {
   handler.DupPlayerTrainPos = train.wreck;
   handler.Metal_effectPrefab = &kSparks;
   handler.MetalEffectPos = train.metalPos;
-  handler.MetalSound = &kCrashClip;
+  handler.MetalSound = kit.level.train.crashSound;
   return handler;
 }
 
@@ -88,7 +86,7 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
   Object* enterAgain0 = group("PassangerEnterAgian0", false);
   Object* exit0 = group("PassangerExit0", false);
 
-  TrainCollisionScript& handler = wireHandler(hud, train);
+  TrainCollisionScript& handler = wireHandler(kit, hud, train);
   wireTraffic(scene, handler, train);
   wireControls(hud, train, handler);
 
@@ -144,7 +142,7 @@ void wireControllers(const BuildKit& kit, const TrackParts& tracks, const Statio
   for (size_t i = 1; i < stops.size(); ++i)
     gm.FurtherStopsMulti.push_back(
         {stops[i].marker, stops[i].failZone, cameras.furtherExits[i - 1]});
-  gm.btn_click = &kClickClip;
+  gm.btn_click = kit.level.train.clickSound;
   bindButtons(hud, gm);
 }
 

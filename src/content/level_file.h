@@ -56,6 +56,15 @@ struct TrainDef {
   double at = 0;
   int coaches = 4;
   double spacing = 16;
+  const AudioClip* runningSound = nullptr;
+  const AudioClip* idleSound = nullptr;
+  const AudioClip* brakeSound = nullptr;
+  const AudioClip* hornSound = nullptr;
+  const AudioClip* crashSound = nullptr;
+  const AudioClip* clickSound = nullptr;
+  const AudioClip* doorOpenSound = nullptr;
+  const AudioClip* doorCloseSound = nullptr;
+  const AudioClip* doorChime = nullptr;
 };
 
 enum class StationRole { Start, Intermediate, Final };
@@ -68,6 +77,7 @@ struct StationDef {
   double stopLength = 40;  // length of the stop zone along the track
   double failAfter = 30;   // the "MissionFailed" zone this far past the zone's end
   bool left = true;        // side of the platform
+  const AudioClip* ambience = nullptr;
 };
 
 struct LevelData {

@@ -43,6 +43,8 @@ std::string typeName(const Field& f) {
       return "list of " + f.section->name;
     case FieldType::Actors:
       return "list of actors";
+    case FieldType::Clip:
+      return "sound file";
   }
   return "";
 }
@@ -154,6 +156,9 @@ json fieldSchema(const Field& f) {
              {"allOf", cases}}}};
       break;
     }
+    case FieldType::Clip:
+      j = {{"type", "string"}, {"pattern", "^[^./\\\\][^/\\\\]*\\.wav$"}};
+      break;
   }
   j["description"] = f.description;
   if (f.hasDefault) {
@@ -164,6 +169,7 @@ json fieldSchema(const Field& f) {
         j["default"] = bound(v.number);
         break;
       case FieldType::Text:
+      case FieldType::Clip:
         j["default"] = v.text;
         break;
       case FieldType::Choice:

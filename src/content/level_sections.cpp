@@ -129,7 +129,23 @@ const Section& trainSection() {
        withDefault(integerField("coaches", &TrainDef::coaches, 4, 4, "coaches behind the engine"),
                    4),
        withDefault(numberField("spacing", &TrainDef::spacing, 4, 60, "distance between wagons"),
-                   16)},
+                   16),
+       clipField("runningSound", &TrainDef::runningSound, "train_running.wav",
+                 "the running sound, looping; its pitch follows the speed (1 at 20 a second)"),
+       clipField("idleSound", &TrainDef::idleSound, "train_idle.wav",
+                 "the standing sound, looping"),
+       clipField("brakeSound", &TrainDef::brakeSound, "brake_squeal.wav",
+                 "the brakes' sound, looping while they are on"),
+       clipField("hornSound", &TrainDef::hornSound, "train_horn.wav",
+                 "the horn, looping while it is held"),
+       clipField("crashSound", &TrainDef::crashSound, "metal_crash.wav", "the sound of a crash"),
+       clipField("clickSound", &TrainDef::clickSound, "button_click.wav",
+                 "the click of the level's buttons"),
+       clipField("doorOpenSound", &TrainDef::doorOpenSound, "door_open.wav", "the doors opening"),
+       clipField("doorCloseSound", &TrainDef::doorCloseSound, "door_close.wav",
+                 "the doors closing"),
+       clipField("doorChime", &TrainDef::doorChime, "door_chime.wav",
+                 "the chime as the doors open and close")},
       "",
       nullptr};
   return s;
@@ -158,7 +174,9 @@ const Section& stationSection() {
                    30),
        withDefault(
            choiceField("side", &StationDef::left, kSides, {true, false}, "side of the platform"),
-           "left")},
+           "left"),
+       clipField("ambience", &StationDef::ambience, "station_ambience.wav",
+                 "the sound of the people on the platform, looping")},
       "",
       nullptr};
   return s;

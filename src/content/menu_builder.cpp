@@ -27,8 +27,6 @@ namespace cl::content {
 
 namespace {
 
-const AudioClip kMenuClick{"click"};
-
 struct Fail {
   std::string message;
 };
@@ -297,7 +295,7 @@ bool buildMenuScene(Scene& scene, const MenuData& data, const OutsideLinks* link
     controller.add<AudioSource>();
     auto& menu = controller.add<MenuScript>();
     wireMenuScript(menu, c);
-    menu.btn_click = &kMenuClick;
+    menu.btn_click = data.clickSound;
     menu.links = links;
     c.setOwner(HandlerOwner::Menu, menu);
     consentManager(scene, c, links, data.menu);
@@ -326,8 +324,8 @@ bool buildMenuScene(Scene& scene, const MenuData& data, const OutsideLinks* link
     AudioSource& player = music.add<AudioSource>();
     player.loop = true;
     auto& tunes = music.add<BackgroundMusic>();
-    tunes.otherClip1 = &kMenuTune1;
-    tunes.otherClip2 = &kMenuTune2;
+    tunes.otherClip1 = data.tune1;
+    tunes.otherClip2 = data.tune2;
     tunes.A1 = &player;
 
     if (c.has("AgreementPanel")) {

@@ -136,7 +136,11 @@ const Section& menuFileSection() {
            .need(),
        objectField("startup", &MenuData::startup, startup, "the start-up scene").need(),
        objectField("menu", &MenuData::menu, menu, "the menu scene").need(),
-       objectField("backdrop", &MenuData::backdrop, backdropSection(), "the menu's backdrop")},
+       objectField("backdrop", &MenuData::backdrop, backdropSection(), "the menu's backdrop"),
+       clipField("clickSound", &MenuData::clickSound, "button_click.wav",
+                 "the click of the menu's buttons"),
+       clipField("tune1", &MenuData::tune1, "menu_tune1.wav", "one of the two menu tunes"),
+       clipField("tune2", &MenuData::tune2, "menu_tune2.wav", "the other menu tune")},
       "",
       nullptr};
   return s;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/math.h"
 #include "platform/rendering.h"
 
@@ -64,6 +65,9 @@ struct MenuData {
   MenuSceneDef startup;
   MenuSceneDef menu;
   BackdropDef backdrop;
+  const AudioClip* clickSound = nullptr;
+  const AudioClip* tune1 = nullptr;
+  const AudioClip* tune2 = nullptr;
 };
 
 const Section& menuFileSection();

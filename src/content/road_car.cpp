@@ -8,15 +8,6 @@
 
 namespace cl::content {
 
-namespace {
-const AudioClip kCarHorn{"carHorn"};
-
-void setHorn(FollowScript& d) {
-  d.HornSound = &kCarHorn;
-}
-void setHorn(AICarScript&) {}
-}  // namespace
-
 template <class D>
 D& buildRoadCar(Scene& scene, Object* parent, const std::string& name, const Vec3& at,
                 const Quat& facing, const char* tag, const Color& paint, Object* route,
@@ -31,7 +22,7 @@ D& buildRoadCar(Scene& scene, Object* parent, const std::string& name, const Vec
   auto& box = car.add<BoxCollider>();
   box.size = {1.8f, 1.0f, 4.2f};
   box.center = {0, 0.95f, 0};
-  car.add<AudioSource>();
+  car.add<AudioSource>().spatial = true;
   part(scene, &car, "Body", Shape::Box, {0, 0.85f, 0}, {1.8f, 0.7f, 4.2f}, paint, "car");
   part(scene, &car, "Cabin", Shape::Box, {0, 1.45f, -0.3f}, {1.6f, 0.55f, 2.2f},
        {0.15f, 0.2f, 0.3f, 1}, "glass");
@@ -77,7 +68,6 @@ D& buildRoadCar(Scene& scene, Object* parent, const std::string& name, const Vec
   d.wheelRL = wheels[2];
   d.wheelRR = wheels[3];
   d.centerOfmass = {0, 0.4f, 0};
-  setHorn(d);
   d.setEnabled(enabled);
   return d;
 }

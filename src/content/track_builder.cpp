@@ -4,6 +4,7 @@
 
 #include "common/tags.h"
 #include "content/build_parts.h"
+#include "content/sound_parts.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 
@@ -133,6 +134,7 @@ StationParts buildStations(const BuildKit& k) {
     // Platform, shelter and name board.
     Object& st = k.scene.create(s.name, &root);
     k.place(st, s.track, s.at, side * 5.2);
+    placedLoop(st, s.ambience, 0.7f);
     part(k.scene, &st, "Platform", Shape::Box, {0, 0.55f, 0}, {5.5f, 1.1f, 110}, kPlatform,
          "concrete")
         .add<NavSurface>()

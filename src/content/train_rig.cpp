@@ -5,17 +5,12 @@
 #include "content/build_kit.h"
 #include "content/build_parts.h"
 #include "content/level_builder.h"
+#include "platform/audio_cues.h"
 #include "platform/physics.h"
 
 namespace cl::content {
 
 namespace {
-
-// The sounds of the train, known to the front end by name.
-const AudioClip kEngineClip{"engine"};
-const AudioClip kIdleClip{"idle"};
-const AudioClip kBrakeClip{"brake"};
-const AudioClip kHornClip{"horn"};
 
 const Color kTrainBody{0.85f, 0.86f, 0.9f, 1};
 const Color kTrainStripe{0.1f, 0.35f, 0.75f, 1};
@@ -64,8 +59,9 @@ TrainRig buildTrainRig(const BuildKit& k) {
   box.center = {0, 2.1f, 0};
   box.size = {3.2f, 4.2f, 15.5f};
   r.engineSound = &engine.add<AudioSource>();
-  r.engineSound->clip = &kEngineClip;
+  r.engineSound->clip = t.runningSound;
   r.engineSound->loop = true;
+  r.engineSound->spatial = true;
   r.engineSound->playOnEnable = true;
   r.engineSound->setEnabled(false);
   r.animators.push_back(&engine.add<Animator>());
@@ -78,12 +74,13 @@ TrainRig buildTrainRig(const BuildKit& k) {
     s.clip = clip;
     s.loop = true;
     s.playOnEnable = true;
+    s.spatial = true;
     o.hide();
     return &o;
   };
-  r.idleSound = sound("TrainIdleSound", &kIdleClip);
-  r.brakeSound = sound("TrainBrakeSound", &kBrakeClip);
-  r.hornSound = sound("TrainHornSound", &kHornClip);
+  r.idleSound = sound("TrainIdleSound", t.idleSound);
+  r.brakeSound = sound("TrainBrakeSound", t.brakeSound);
+  r.hornSound = sound("TrainHornSound", t.hornSound);
 
   r.metalPos = &scene.create("MetalEffectPos", &engine);
   r.metalPos->setLocalPosition({0, 2.2f, 8.2f});
@@ -98,6 +95,24 @@ TrainRig buildTrainRig(const BuildKit& k) {
     vehicleBody(scene, coach, false, r.wheels);
     r.consist->addWagon(coach, t.spacing);
   }
+
+  // The doors heard from the middle of the train as its animators open and
+  // close them.
+  Object& middle = r.animators[r.animators.size() / 2]->object();
+  Object& doors = scene.create("DoorSounds", &middle);
+  doors.setLocalPosition({0, 2, 0});
+  auto& doorSource = doors.add<AudioSource>();
+  doorSource.spatial = true;
+  auto cue = [&](const char* parameter, const AudioClip* clip, const AudioClip* second) {
+    auto& c = doors.add<AnimatorSoundCue>();
+    c.animator = r.animators[r.animators.size() / 2];
+    c.parameter = parameter;
+    c.source = &doorSource;
+    c.clip = clip;
+    c.second = second;
+  };
+  cue("DoorOpen", t.doorOpenSound, t.doorChime);
+  cue("DoorClosed", t.doorCloseSound, t.doorChime);
   return r;
 }
 

@@ -4,9 +4,6 @@
 
 namespace cl {
 
-const AudioClip kMenuTune1{"menu1"};
-const AudioClip kMenuTune2{"menu2"};
-
 void BackgroundMusic::onCreate() {
   Counter = engine().random().range(0, 2);
 }

@@ -19,8 +19,4 @@ class BackgroundMusic : public Component {
   void onStart() override;
 };
 
-// The two tunes the desktop synthesizer plays for the menu.
-extern const AudioClip kMenuTune1;
-extern const AudioClip kMenuTune2;
-
 }  // namespace cl

@@ -1,10 +1,37 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "platform/engine.h"
 
 namespace cl {
+
+const PcmClip& AudioClip::data() const {
+  std::call_once(read_, [this] {
+    if (path.empty()) return;
+    PcmClip full;
+    std::string error;
+    if (readWav(path, full, error)) pcm_ = std::move(full);
+  });
+  return pcm_;
+}
+
+const AudioClip* loadClip(const std::string& path, std::string& error) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<AudioClip>> clips;
+  std::lock_guard lock(mutex);
+  auto it = clips.find(path);
+  if (it != clips.end()) return it->second.get();
+  auto clip = std::make_unique<AudioClip>();
+  if (!readWavHeader(path, clip->pcm_, error)) return nullptr;
+  clip->path = path;
+  const size_t slash = path.find_last_of('/');
+  clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return clips.emplace(path, std::move(clip)).first->second.get();
+}
 
 AudioSource::~AudioSource() {
   leave();

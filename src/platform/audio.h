@@ -19,23 +19,39 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/wav.h"
 
 namespace cl {
 
 class Audio;
 class AudioSource;
 
-// A clip is known by its name; the desktop front end synthesizes the sound
-// for each name it knows. Clips are long-lived (level data); sound events
-// point at them.
+// A clip: its file's name and its samples. Clips read from files live as
+// long as the process (loadClip); sound events point at them.
 struct AudioClip {
   std::string name;
+  std::string path{};  // its file; empty: a clip without samples
+
+  // The clip's rate, length and loop, and its samples, read from the file
+  // the first time they are asked for (what plays the sound asks; a run
+  // without sound never holds them). Empty samples if the file has gone.
+  const PcmClip& data() const;
+
+  mutable PcmClip pcm_{};
+  mutable std::once_flag read_{};
 };
+
+// The clip of the WAV file at `path`, checked once (all of it but its
+// samples) and kept; later calls with the same path return the same clip.
+// Null, with what was expected in `error`, when the file is missing or is
+// not a clip. Safe from any thread.
+const AudioClip* loadClip(const std::string& path, std::string& error);
 
 enum class SoundEventKind : uint8_t {
   Play,     // a source started its clip (looping or not)
@@ -68,6 +84,10 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnEnable = false;
+  // Placed in the world at its object (fainter with distance, Doppler as it
+  // moves); otherwise heard as it is wherever the camera is (the interface,
+  // music).
+  bool spatial = false;
 
   void play();
   void stop();

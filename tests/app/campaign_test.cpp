@@ -68,7 +68,7 @@ TEST(Campaign, StopsWith1AtTheFirstLevelThatHasNoFile) {
   fs::remove_all(dir);
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "levels");
-  for (const char* part : {"lang", "menu", "ads"})
+  for (const char* part : {"lang", "menu", "ads", "sounds"})
     fs::copy(fs::path(CL_SOURCE_ASSETS) / part, assets / part, fs::copy_options::recursive);
   for (const char* file : {"ads.json", "links.json", "levels/level01.json"})
     fs::copy(fs::path(CL_SOURCE_ASSETS) / file, assets / file);

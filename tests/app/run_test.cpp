@@ -255,6 +255,7 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   fs::path levels = dir / "assets" / "levels";
   fs::create_directories(levels);
   fs::copy(CL_SOURCE_ASSETS "/lang", dir / "assets" / "lang");
+  fs::copy(CL_SOURCE_ASSETS "/sounds", dir / "assets" / "sounds");
   const std::string good = slurp(CL_SOURCE_ASSETS "/levels/level01.json");
   auto edited = [&](const std::string& from, const std::string& to) {
     std::string text = good;

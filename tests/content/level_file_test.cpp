@@ -142,6 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "tracks, links, junctions, train, stations, actors)"},
         BadFile{"TrainAtAsText", replaced(kGood, "\"at\": 100}", "\"at\": \"far\"}"),
                 "bad.json: train.at: expected a number from 0 to 100000, got the text \"far\""},
+        BadFile{"ClipThatIsNoFile",
+                replaced(kGood, "\"at\": 100}", "\"at\": 100, \"hornSound\": \"hooter.wav\"}"),
+                "bad.json: train.hornSound: expected a readable WAV file in assets/sounds, got "
+                "the text \"hooter.wav\""},
+        BadFile{"ClipOutsideTheSounds",
+                replaced(kGood, "\"at\": 100}", "\"at\": 100, \"hornSound\": \"../menu.json\"}"),
+                "bad.json: train.hornSound: expected the name of a .wav file in assets/sounds, "
+                "got the text \"../menu.json\""},
+        BadFile{"ClipAsNumber", replaced(kGood, "\"at\": 100}", "\"at\": 100, \"hornSound\": 3}"),
+                "bad.json: train.hornSound: expected the name of a sound file in assets/sounds, "
+                "got the number 3"},
         BadFile{"UnknownTrackName", replaced(kGood, "\"branch\": \"side\"", "\"branch\": \"sdie\""),
                 "bad.json: junctions[0].branch: expected the name of a track, got the text "
                 "\"sdie\""},

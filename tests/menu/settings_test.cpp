@@ -24,7 +24,7 @@ struct Settings : MenuFixture {
   std::string sound() { return engine.prefs().readString(prefkeys::SoundStatus.name); }
   std::string vibration() { return engine.prefs().readString(prefkeys::Vibration.name); }
   int language() { return engine.prefs().readInt(prefkeys::LanguageSet.name); }
-  size_t clicks() { return heard.count("click"); }
+  size_t clicks() { return heard.count("button_click.wav"); }
   void openSettings() {
     openMenu();
     click(menupath::Settings);
@@ -138,7 +138,7 @@ TEST_F(Settings, EachLoadDrawsOneOfTheTwoTunes) {
     auto* music = engine.scene()->find(menupath::BackgroundMusic)->get<BackgroundMusic>();
     ASSERT_TRUE(music->Counter == 0 || music->Counter == 1);
     heard[music->Counter] = true;
-    EXPECT_EQ(music->A1->clip, music->Counter == 0 ? &kMenuTune1 : &kMenuTune2);
+    EXPECT_EQ(music->A1->clip, music->Counter == 0 ? music->otherClip1 : music->otherClip2);
   }
   EXPECT_TRUE(heard[0] && heard[1]);
 }

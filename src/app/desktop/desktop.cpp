@@ -166,7 +166,6 @@ class Desktop {
   Fingers fingers_;
   Gamepads pads_;
   std::unique_ptr<SoundOutput> sound_;
-  SoundDirector director_;
   std::unique_ptr<GlScene> scene3d_;
   UiPainter painter_;
   StoreToast toast_;
@@ -468,7 +467,7 @@ int Desktop::run(const std::function<void(double)>& perFrame) {
       controls_.reset();
       items_.clear();
     }
-    if (sound_) director_.update(engine_, sound_->mixer());
+    if (sound_) sound_->update(engine_);
     pads_.vibrate(engine_);
     now_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
     render();

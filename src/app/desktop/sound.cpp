@@ -1,361 +1,354 @@
 #include "app/desktop/sound.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <string>
+#include <AL/alext.h>
 
-#include "platform/audio.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/desktop/view.h"
 #include "platform/engine.h"
 
 namespace cl::desktop {
 
 namespace {
 
-bool has(std::string_view haystack, std::string_view word) {
-  return haystack.find(word) != std::string_view::npos;
+constexpr float kFadeSeconds = 0.012f;       // a stop's fade: no click
+constexpr float kReleaseSeconds = 0.18f;     // a loop's end (the horn's release)
+constexpr double kStreamSeconds = 6.0;       // longer clips are streamed
+constexpr size_t kStreamChunk = 8192;        // samples a stream buffer holds
+constexpr float kReferenceDistance = 12.0f;  // full volume within this distance
+constexpr float kMaxDistance = 600.0f;
+// Faster than this between two frames is a jump (a camera cut, a reset),
+// heard without Doppler.
+constexpr float kMaxSpeed = 120.0f;
+
+// Scene positions are left-handed (z forward); OpenAL's are right-handed.
+void toAl(const Vec3& v, ALfloat out[3]) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = -v.z;
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+Vec3 velocity(const Vec3& from, const Vec3& to, float dt) {
+  const Vec3 v = (to - from) * (1.0f / dt);
+  return v.sqrMagnitude() > kMaxSpeed * kMaxSpeed ? Vec3{} : v;
 }
 
-// A fixed noise source (the same sounds every run).
-struct Noise {
-  uint32_t state = 0x12345678u;
-  float next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<float>(state) / 2147483648.0f - 1.0f;
-  }
-};
-
-constexpr float kTau = 6.28318530718f;
-
-float envelope(float t, float attack, float release, float length) {
-  float a = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-  float r = release > 0 ? std::min(1.0f, std::max(0.0f, (length - t) / release)) : 1.0f;
-  return a * r;
-}
-
-// An engine's hum: a firing note with harmonics, a throb and some roar.
-// Every frequency is a whole number of cycles over the two-second clip, so
-// the loop is seamless.
-struct Hum {
-  float freq[4], amp[4], phase[4];
-  float roarFollow, roarMix, throbRate, throbDepth, gain;
-};
-
-std::vector<float> engineHum(int rate, const Hum& h) {
-  const int n = rate * 2;
-  std::vector<float> s(static_cast<size_t>(n));
-  Noise noise;
-  float low = 0;
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    float v = 0;
-    for (int k = 0; k < 4; ++k) v += h.amp[k] * std::sin(kTau * h.freq[k] * t + h.phase[k]);
-    low += h.roarFollow * (noise.next() - low);
-    float throb = 1.0f - h.throbDepth + h.throbDepth * std::sin(kTau * h.throbRate * t);
-    s[static_cast<size_t>(i)] = h.gain * (v * throb + h.roarMix * low);
-  }
-  return s;
-}
-
-// Under load, and idling.
-const Hum kRunning{{55, 110, 165, 220},
-                   {0.45f, 0.25f, 0.12f, 0.06f},
-                   {0, 0.3f, 1.1f, 0},
-                   0.05f,
-                   0.5f,
-                   8,
-                   0.25f,
-                   0.5f};
-const Hum kIdling{
-    {36, 72, 108, 0}, {0.5f, 0.2f, 0.08f, 0}, {0, 0.5f, 0, 0}, 0.03f, 0.4f, 3, 0.3f, 0.35f};
-
-// Brake: a wavering squeal over hiss.
-std::vector<float> brake(int rate) {
-  const int n = rate;
-  std::vector<float> s(static_cast<size_t>(n));
-  Noise noise;
-  float hp = 0, prev = 0;
-  float phase = 0;
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    float f = 2800 + 60 * std::sin(kTau * 5 * t);
-    phase += kTau * f / static_cast<float>(rate);
-    float x = noise.next();
-    hp = 0.9f * (hp + x - prev);
-    prev = x;
-    s[static_cast<size_t>(i)] = 0.12f * std::sin(phase) + 0.1f * hp;
-  }
-  // Close the loop: fade the last few milliseconds into the first.
-  int fade = rate / 100;
-  for (int i = 0; i < fade; ++i) {
-    float a = static_cast<float>(i) / static_cast<float>(fade);
-    float& end = s[static_cast<size_t>(n - fade + i)];
-    end = end * (1 - a) + s[static_cast<size_t>(i)] * a;
-  }
-  return s;
-}
-
-// Horn: a two-note chord of buzzy tones.
-std::vector<float> horn(int rate) {
-  const int n = rate;
-  std::vector<float> s(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    float v = 0;
-    for (float f : {311.0f, 370.0f})
-      for (int h = 1; h <= 5; ++h)
-        v += std::sin(kTau * f * static_cast<float>(h) * t) / static_cast<float>(h);
-    s[static_cast<size_t>(i)] = 0.16f * v;
-  }
-  return s;
-}
-
-std::vector<float> crash(int rate) {
-  const int n = rate * 6 / 5;
-  std::vector<float> s(static_cast<size_t>(n));
-  Noise noise;
-  float low = 0;
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    low += 0.2f * (noise.next() - low);
-    float thump = std::sin(kTau * (60 - 30 * t) * t) * std::exp(-6 * t);
-    s[static_cast<size_t>(i)] =
-        (0.7f * low * std::exp(-3 * t) + 0.6f * thump) *
-        envelope(t, 0.002f, 0.05f, static_cast<float>(n) / static_cast<float>(rate));
-  }
-  return s;
-}
-
-std::vector<float> click(int rate) {
-  const int n = rate * 3 / 100;
-  std::vector<float> s(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    s[static_cast<size_t>(i)] = 0.5f * std::sin(kTau * 1800 * t) * std::exp(-t * 160);
-  }
-  return s;
-}
-
-std::vector<float> beep(int rate) {
-  const int n = rate * 15 / 100;
-  std::vector<float> s(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / static_cast<float>(rate);
-    s[static_cast<size_t>(i)] = 0.3f * std::sin(kTau * 880 * t) * envelope(t, 0.005f, 0.03f, 0.15f);
-  }
-  return s;
-}
-
-// A little tune: notes as semitones above A3 (-1 a rest), each one beat.
-std::vector<float> tune(int rate, const std::vector<int>& notes, float beat,
-                        const std::vector<int>& bass) {
-  const int perBeat = static_cast<int>(beat * static_cast<float>(rate));
-  const int n = perBeat * static_cast<int>(notes.size());
-  std::vector<float> s(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    int k = i / perBeat;
-    float t = static_cast<float>(i % perBeat) / static_cast<float>(rate);
-    float v = 0;
-    if (notes[static_cast<size_t>(k)] >= 0) {
-      float f = 220.0f * std::pow(2.0f, static_cast<float>(notes[static_cast<size_t>(k)]) / 12.0f);
-      float ph = kTau * f * t;
-      v += (std::sin(ph) + 0.3f * std::sin(2 * ph) + 0.1f * std::sin(3 * ph)) *
-           envelope(t, 0.01f, beat * 0.5f, beat) * std::exp(-t * 2);
-    }
-    int b = bass[static_cast<size_t>((k / 4) % bass.size())];
-    float fb = 55.0f * std::pow(2.0f, static_cast<float>(b) / 12.0f);
-    float tb = static_cast<float>(i % (perBeat * 4)) / static_cast<float>(rate);
-    v += 0.5f * std::sin(kTau * fb * tb) * envelope(tb, 0.02f, beat, beat * 4);
-    s[static_cast<size_t>(i)] = 0.18f * v;
-  }
-  return s;
+uint32_t scramble(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
 }
 
 }  // namespace
 
-SoundId soundFor(std::string_view clipName, std::string_view objectName) {
-  for (std::string_view name : {clipName, objectName}) {
-    if (name.empty()) continue;
-    std::string s = lower(name);
-    if (has(s, "menu2")) return SoundId::Menu2;
-    if (has(s, "menu1")) return SoundId::Menu1;
-    if (has(s, "horn")) return SoundId::Horn;
-    if (has(s, "brake")) return SoundId::Brake;
-    if (has(s, "idle")) return SoundId::Idle;
-    if (has(s, "engine") || has(s, "run") || has(s, "motor")) return SoundId::Engine;
-    if (has(s, "crash") || has(s, "collision") || has(s, "hit")) return SoundId::Crash;
-    if (has(s, "click") || has(s, "button") || has(s, "tap")) return SoundId::Click;
-    if (has(s, "menu") || has(s, "music")) return SoundId::Menu1;
-    if (!clipName.empty()) return SoundId::Beep;  // a clip of a name nobody knows
+// ---------------------------------------------------------------- device
+
+SoundDevice::~SoundDevice() {
+  if (context_) {
+    if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
   }
-  return SoundId::Beep;
+  if (device_) alcCloseDevice(device_);
 }
 
-SoundBank::SoundBank(int rate) : rate_(rate) {
-  clips_[static_cast<size_t>(SoundId::Engine)] = engineHum(rate, kRunning);
-  clips_[static_cast<size_t>(SoundId::Idle)] = engineHum(rate, kIdling);
-  clips_[static_cast<size_t>(SoundId::Brake)] = brake(rate);
-  clips_[static_cast<size_t>(SoundId::Horn)] = horn(rate);
-  clips_[static_cast<size_t>(SoundId::Crash)] = crash(rate);
-  clips_[static_cast<size_t>(SoundId::Click)] = click(rate);
-  clips_[static_cast<size_t>(SoundId::Menu1)] = tune(
-      rate, {12, 16, 19, 24, 19, 16, 14, 17, 21, 17, 14, 12, 11, 14, 19, -1}, 0.3f, {3, 8, 5, 10});
-  clips_[static_cast<size_t>(SoundId::Menu2)] =
-      tune(rate, {7, 9, 12, 9, 7, 4, 2, 4, 7, 12, 14, 12, 9, 7, 4, -1}, 0.26f, {10, 5, 7, 3});
-  clips_[static_cast<size_t>(SoundId::Beep)] = beep(rate);
+bool SoundDevice::makeContext(const int* attributes, std::string& error) {
+  context_ = alcCreateContext(device_, attributes);
+  if (!context_ || !alcMakeContextCurrent(context_)) {
+    error = "no sound: the sound device would not start";
+    return false;
+  }
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  alDopplerFactor(1.0f);
+  alSpeedOfSound(343.3f);
+  return true;
 }
 
-Mixer::Mixer(const SoundBank& bank) : bank_(bank) {
-  voices_.reserve(64);
+bool SoundDevice::open(const char* deviceName, std::string& error) {
+  // The player hears of a missing device from us, once; OpenAL's own log
+  // stays quiet unless asked for.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  device_ = alcOpenDevice(deviceName);
+  if (!device_) {
+    error = deviceName ? std::string("no sound: no sound device \"") + deviceName + "\""
+                       : std::string("no sound: no sound device");
+    return false;
+  }
+  ALCint rate = 0;
+  alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
+  if (rate > 0) rate_ = rate;
+  return makeContext(nullptr, error);
 }
 
-void Mixer::beginLoops() {
-  std::lock_guard lock(mutex_);
-  for (Voice& v : voices_) v.kept = false;
+bool SoundDevice::openLoopback(int rate, std::string& error) {
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !open) {
+    error = "no sound: OpenAL has no loopback device";
+    return false;
+  }
+  device_ = open(nullptr);
+  if (!device_) {
+    error = "no sound: the loopback device would not open";
+    return false;
+  }
+  loopback_ = true;
+  rate_ = rate;
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               rate,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               0};
+  return makeContext(attributes, error);
 }
 
-void Mixer::keepLoop(uint64_t key, SoundId id, float pitch, float volume) {
-  std::lock_guard lock(mutex_);
-  for (Voice& v : voices_)
-    if (v.active && v.loop && v.key == key) {
-      if (v.id != id) {
-        v.id = id;
-        v.position = 0;
-      }
-      v.pitch = pitch;
-      v.volume = volume;
-      v.kept = true;
-      return;
+void SoundDevice::render(float* out, int frames) {
+  static auto renderSamples =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (loopback_ && renderSamples) renderSamples(device_, out, frames);
+}
+
+// ----------------------------------------------------------------- mixer
+
+SoundMixer::SoundMixer(SoundDevice& device) : device_(device) {
+  buffers_.reserve(64);
+  for (Voice& v : voices_) {
+    alGenSources(1, &v.source);
+    alSourcef(v.source, AL_REFERENCE_DISTANCE, kReferenceDistance);
+    alSourcef(v.source, AL_MAX_DISTANCE, kMaxDistance);
+  }
+}
+
+SoundMixer::~SoundMixer() {
+  stopAll();
+  for (Voice& v : voices_) {
+    alDeleteSources(1, &v.source);
+    if (v.streamBuffers[0]) alDeleteBuffers(4, v.streamBuffers.data());
+  }
+  for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer);
+}
+
+ALuint SoundMixer::bufferOf(const AudioClip& clip) {
+  for (auto& [c, buffer] : buffers_)
+    if (c == &clip) return buffer;
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  const PcmClip& pcm = clip.data();
+  alBufferData(buffer, AL_FORMAT_MONO16, pcm.samples.data(),
+               static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.rate);
+  if (pcm.loopEnd != 0 && alIsExtensionPresent("AL_SOFT_loop_points")) {
+    const ALint points[2] = {static_cast<ALint>(pcm.loopStart), static_cast<ALint>(pcm.loopEnd)};
+    alBufferiv(buffer, AL_LOOP_POINTS_SOFT, points);
+  }
+  buffers_.emplace_back(&clip, buffer);
+  return buffer;
+}
+
+SoundMixer::Voice* SoundMixer::start(const AudioSource& owner, const AudioClip& clip, float volume,
+                                     bool loop, bool oneShot) {
+  const PcmClip& pcm = clip.data();
+  if (pcm.samples.empty()) return nullptr;
+  Voice* v = nullptr;
+  for (Voice& candidate : voices_)
+    if (!candidate.live) {
+      v = &candidate;
+      break;
     }
-  if (voices_.size() >= 64) return;
-  voices_.push_back({id, 0.0, pitch, volume, 0.0f, true, true, true, key});
+  if (!v) return nullptr;  // every voice is busy: the newest sound is dropped
+  v->live = true;
+  v->owner = Ref<AudioSource>(const_cast<AudioSource*>(&owner));
+  v->clip = &clip;
+  v->loop = loop;
+  v->oneShot = oneShot;
+  v->stopping = false;
+  v->kept = true;
+  v->heldByPause = false;
+  v->volume = volume;
+  v->fade = 1;
+  v->spatial = owner.spatial;
+  v->haveLast = false;
+  v->stream = pcm.seconds() > kStreamSeconds;
+  const ALuint s = v->source;
+  alSourcei(s, AL_BUFFER, 0);
+  alSourcei(s, AL_SOURCE_RELATIVE, v->spatial ? AL_FALSE : AL_TRUE);
+  alSourcef(s, AL_ROLLOFF_FACTOR, v->spatial ? 1.0f : 0.0f);
+  alSource3f(s, AL_POSITION, 0, 0, 0);
+  alSource3f(s, AL_VELOCITY, 0, 0, 0);
+  alSourcef(s, AL_GAIN, volume);
+  alSourcef(s, AL_PITCH, std::clamp(owner.pitch, 0.01f, 8.0f));
+  if (v->stream) {
+    if (!v->streamBuffers[0]) alGenBuffers(4, v->streamBuffers.data());
+    alSourcei(s, AL_LOOPING, AL_FALSE);
+    v->streamAt = 0;
+    for (ALuint b : v->streamBuffers) {
+      const size_t left = pcm.samples.size() - v->streamAt;
+      const size_t n = std::min(kStreamChunk, left);
+      alBufferData(b, AL_FORMAT_MONO16, pcm.samples.data() + v->streamAt,
+                   static_cast<ALsizei>(n * sizeof(int16_t)), pcm.rate);
+      alSourceQueueBuffers(s, 1, &b);
+      v->streamAt += n;
+      if (v->streamAt >= pcm.samples.size()) {
+        if (!loop) break;
+        v->streamAt = 0;
+      }
+    }
+  } else {
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(bufferOf(clip)));
+    alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  }
+  place(*v, &owner, 0);
+  alSourcePlay(s);
+  if (loop && !v->stream && pcm.loopEnd == 0) {
+    // A scattered start, the same for the same order of starts.
+    const uint32_t offset = scramble(++starts_) % static_cast<uint32_t>(pcm.samples.size());
+    alSourcei(s, AL_SAMPLE_OFFSET, static_cast<ALint>(offset));
+  }
+  return v;
 }
 
-void Mixer::endLoops() {
-  std::lock_guard lock(mutex_);
+void SoundMixer::place(Voice& v, const AudioSource* owner, float dt) {
+  if (!v.spatial || !owner) return;
+  const Vec3 at = owner->object().position();
+  ALfloat p[3];
+  toAl(at, p);
+  alSourcefv(v.source, AL_POSITION, p);
+  if (v.haveLast && dt > 0) {
+    ALfloat vel[3];
+    toAl(velocity(v.last, at, dt), vel);
+    alSourcefv(v.source, AL_VELOCITY, vel);
+  }
+  v.last = at;
+  v.haveLast = true;
+}
+
+void SoundMixer::stopVoice(Voice& v) {
+  alSourceStop(v.source);
+  alSourcei(v.source, AL_BUFFER, 0);
+  v.live = false;
+  v.owner = {};
+  v.clip = nullptr;
+}
+
+void SoundMixer::feed(Voice& v) {
+  ALint done = 0;
+  alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &done);
+  const std::vector<int16_t>& samples = v.clip->data().samples;
+  while (done-- > 0) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(v.source, 1, &b);
+    if (v.streamAt >= samples.size()) {
+      if (!v.loop) continue;
+      v.streamAt = 0;
+    }
+    const size_t n = std::min(kStreamChunk, samples.size() - v.streamAt);
+    alBufferData(b, AL_FORMAT_MONO16, samples.data() + v.streamAt,
+                 static_cast<ALsizei>(n * sizeof(int16_t)), v.clip->data().rate);
+    alSourceQueueBuffers(v.source, 1, &b);
+    v.streamAt += n;
+  }
+  ALint state = 0;
+  alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+  ALint queued = 0;
+  alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+  if (state == AL_STOPPED && queued > 0 && !paused_) alSourcePlay(v.source);  // an underrun
+}
+
+void SoundMixer::listen(Engine& engine, float dt) {
+  const Scene* scene = engine.scene();
+  if (!scene) return;
+  const ViewSetup view = chooseView(*scene, 16.0f / 9.0f);
+  Vec3 forward = Vec3::forward(), up = Vec3::up();
+  if (view.camera) {
+    const Quat r = view.camera->object().rotation();
+    forward = r * Vec3::forward();
+    up = r * Vec3::up();
+  }
+  ALfloat p[3], orientation[6];
+  toAl(view.eye, p);
+  toAl(forward, orientation);
+  toAl(up, orientation + 3);
+  alListenerfv(AL_POSITION, p);
+  alListenerfv(AL_ORIENTATION, orientation);
+  if (haveListener_ && dt > 0) {
+    ALfloat vel[3];
+    toAl(velocity(listenerLast_, view.eye, dt), vel);
+    alListenerfv(AL_VELOCITY, vel);
+  }
+  listenerLast_ = view.eye;
+  haveListener_ = true;
+}
+
+void SoundMixer::stopAll() {
   for (Voice& v : voices_)
-    if (v.loop && !v.kept) v.volume = 0;  // fades out, then goes
+    if (v.live) stopVoice(v);
+  haveListener_ = false;
 }
 
-void Mixer::playOnce(SoundId id, float volume, float pitch, uint64_t key) {
-  std::lock_guard lock(mutex_);
-  if (voices_.size() >= 64) return;
-  voices_.push_back({id, 0.0, pitch, volume, volume, false, true, true, key});
-}
-
-void Mixer::stopOnce(uint64_t key) {
-  if (key == 0) return;
-  std::lock_guard lock(mutex_);
-  for (Voice& v : voices_)
-    if (!v.loop && v.key == key) v.volume = 0;  // fades out, then goes
-}
-
-void Mixer::setPaused(bool paused) {
-  std::lock_guard lock(mutex_);
-  paused_ = paused;
-}
-
-void Mixer::stopAll() {
-  std::lock_guard lock(mutex_);
-  voices_.clear();
-}
-
-size_t Mixer::voiceCount() const {
-  std::lock_guard lock(mutex_);
-  return voices_.size();
-}
-
-size_t Mixer::loopCount() const {
-  std::lock_guard lock(mutex_);
+size_t SoundMixer::voiceCount() const {
   size_t n = 0;
-  for (const Voice& v : voices_) n += v.loop && v.volume > 0 ? 1 : 0;
+  for (const Voice& v : voices_) n += v.live ? 1 : 0;
   return n;
 }
 
-void Mixer::mix(float* out, int frames) {
-  std::fill(out, out + frames, 0.0f);
-  std::lock_guard lock(mutex_);
-  if (paused_) return;
-  const float glide = 1.0f / (0.02f * static_cast<float>(bank_.sampleRate()));
-  for (Voice& v : voices_) {
-    const std::vector<float>& s = bank_.samples(v.id);
-    if (s.empty()) {
-      v.active = false;
-      continue;
-    }
-    const double length = static_cast<double>(s.size());
-    const double step = std::clamp(static_cast<double>(v.pitch), 0.05, 8.0);
-    for (int i = 0; i < frames; ++i) {
-      if (v.position >= length) {
-        if (!v.loop) {
-          v.active = false;
-          break;
-        }
-        v.position = std::fmod(v.position, length);
-      }
-      size_t a = static_cast<size_t>(v.position);
-      size_t b = a + 1 < s.size() ? a + 1 : (v.loop ? 0 : a);
-      float f = static_cast<float>(v.position - static_cast<double>(a));
-      float sample = s[a] + (s[b] - s[a]) * f;
-      if (v.gain < v.volume) v.gain = std::min(v.volume, v.gain + glide);
-      if (v.gain > v.volume) v.gain = std::max(v.volume, v.gain - glide);
-      out[i] += sample * v.gain;
-      v.position += step;
-    }
-    if (v.volume <= 0 && v.gain <= 0) v.active = false;
-  }
-  voices_.erase(
-      std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; }),
-      voices_.end());
-  for (int i = 0; i < frames; ++i) out[i] = std::tanh(out[i]);  // soft limit
+size_t SoundMixer::loopCount() const {
+  size_t n = 0;
+  for (const Voice& v : voices_) n += v.live && v.loop && !v.stopping ? 1 : 0;
+  return n;
 }
 
-namespace {
-
-uint64_t keyOf(const AudioSource& s) {
-  return (uint64_t{s.handleIndex()} << 32) | s.handleGeneration();
-}
-
-std::string_view clipName(const AudioClip* clip) {
-  return clip ? std::string_view(clip->name) : std::string_view();
-}
-
-}  // namespace
-
-void SoundDirector::update(Engine& engine, Mixer& mixer) {
+void SoundMixer::update(Engine& engine) {
+  if (!device_.isOpen()) return;
   Audio& audio = engine.audio();
-  const bool silent = audio.paused();
-  mixer.setPaused(silent);
+  const float dt = engine.clock().unscaledFrameDuration;
   Scene* scene = engine.scene();
   if (scene != scene_) {
     scene_ = scene;
-    mixer.stopAll();
+    stopAll();
+  }
+  const bool paused = audio.paused();
+  if (paused != paused_) {
+    paused_ = paused;
+    for (Voice& v : voices_) {
+      if (!v.live) continue;
+      if (paused) {
+        ALint state = 0;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        v.heldByPause = state == AL_PLAYING;
+        if (v.heldByPause) alSourcePause(v.source);
+      } else if (v.heldByPause) {
+        v.heldByPause = false;
+        alSourcePlay(v.source);
+      }
+    }
   }
 
   // What started or stopped this frame. A looping source's start is its
   // loop, kept below.
   audio.drain([&](const SoundEvent& e) {
     const AudioSource* source = e.source.get();
-    const std::string_view object = source ? std::string_view(source->object().name()) : "";
-    const uint64_t key = source ? keyOf(*source) : 0;
+    if (!source) return;
     switch (e.kind) {
       case SoundEventKind::OneShot:
-        if (!silent) mixer.playOnce(soundFor(clipName(e.clip), object), e.volume);
+        if (!paused && e.clip) start(*source, *e.clip, e.volume, false, true);
         break;
       case SoundEventKind::Play:
-        if (!silent && !e.loop)
-          mixer.playOnce(soundFor(clipName(e.clip), object), e.volume, e.pitch, key);
+        if (e.loop) break;
+        for (Voice& v : voices_)  // a source plays one clip at a time
+          if (v.live && !v.oneShot && !v.loop && v.owner.get() == source) v.stopping = true;
+        if (!paused && e.clip) start(*source, *e.clip, e.volume, false, false);
         break;
       case SoundEventKind::Stop:
-        if (!e.loop) mixer.stopOnce(key);
+        if (e.loop) break;
+        for (Voice& v : voices_)
+          if (v.live && !v.oneShot && !v.loop && v.owner.get() == source) v.stopping = true;
         break;
       case SoundEventKind::Change:
       case SoundEventKind::Pause:
@@ -363,15 +356,48 @@ void SoundDirector::update(Engine& engine, Mixer& mixer) {
     }
   });
 
-  mixer.beginLoops();
-  if (!silent) {
+  if (!paused) {
+    for (Voice& v : voices_) v.kept = !v.loop;
     for (const AudioSource* s : audio.sources()) {
-      if (!s->loop || !s->isPlaying()) continue;
-      mixer.keepLoop(keyOf(*s), soundFor(clipName(s->clip), s->object().name()), s->pitch,
-                     s->volume);
+      if (!s->loop || !s->clip || !s->isPlaying()) continue;
+      Voice* found = nullptr;
+      for (Voice& v : voices_)
+        if (v.live && v.loop && !v.stopping && v.owner.get() == s) {
+          found = &v;
+          break;
+        }
+      if (found && found->clip != s->clip) {
+        found->stopping = true;  // a new clip: the old one fades, the new starts
+        found = nullptr;
+      }
+      if (!found) found = start(*s, *s->clip, s->volume, true, false);
+      if (!found) continue;
+      found->kept = true;
+      found->volume = s->volume;
+      alSourcef(found->source, AL_PITCH, std::clamp(s->pitch, 0.01f, 8.0f));
     }
   }
-  mixer.endLoops();
+
+  for (Voice& v : voices_) {
+    if (!v.live) continue;
+    const AudioSource* owner = v.owner.get();
+    if (!v.kept || (!owner && !v.oneShot)) v.stopping = true;
+    if (paused) continue;
+    if (v.stopping) {
+      v.fade -= dt / (v.loop ? kReleaseSeconds : kFadeSeconds);
+      if (v.fade <= 0) {
+        stopVoice(v);
+        continue;
+      }
+    }
+    alSourcef(v.source, AL_GAIN, v.volume * v.fade * v.fade);
+    place(v, owner, dt);
+    if (v.stream) feed(v);
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) stopVoice(v);
+  }
+  listen(engine, dt);
 }
 
 }  // namespace cl::desktop

@@ -1,22 +1,30 @@
-// The game's sounds, synthesized at start-up (no sound files), a small mixer
-// the audio device pulls from, and the director that turns the engine's
-// audio state into voices every frame.
+// The game's sound on OpenAL: every playing audio source of the engine is an
+// OpenAL source placed at its object (distance attenuation, Doppler from the
+// objects' motion), the listener rides the camera that draws the view, and
+// the engine's pitch, volume and global pause are passed on as they are.
 //
-// Which sound a source plays: its clip name, else its object's name, matched
-// by the words in it: horn, brake, idle, engine (or run, motor), crash (or
-// collision, hit), click (or button, tap), menu1, menu2, any other menu or
-// music (menu1); anything else is a short beep. Looping sources sound while
-// they are live (active) and playing, read from the engine's list of live
-// sources every frame. One-shots and starts of sources that do not loop come
-// from the engine's queue of sound events, drained every frame, and play
-// once; a stop ends a source's start. The engine's audio pause silences the
-// mix, and what starts during it is skipped.
+// Looping sources sound while they are live (active) and playing, read from
+// the engine's list of live sources every frame; they start at a scattered
+// offset of their loop (never two copies of one noise loop in step, which
+// would sum into a comb), except clips with a loop of their own, which start
+// at their beginning (a horn's attack). One-shots and starts of sources that
+// do not loop come from the engine's queue of sound events, drained every
+// frame. Whatever stops fades out over a few milliseconds (no clicks), a
+// looping source's end over its release. Long clips (the menu tunes) are
+// streamed through a few short buffers. What starts during the pause is
+// skipped; what plays is held and carries on when the pause ends.
 #pragma once
 
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <array>
 #include <cstdint>
-#include <mutex>
-#include <string_view>
+#include <string>
 #include <vector>
+
+#include "platform/audio.h"
+#include "platform/math.h"
 
 namespace cl {
 class Engine;
@@ -24,65 +32,79 @@ class Engine;
 
 namespace cl::desktop {
 
-enum class SoundId : uint8_t { Engine, Idle, Brake, Horn, Crash, Click, Menu1, Menu2, Beep, Count };
-
-SoundId soundFor(std::string_view clipName, std::string_view objectName);
-
-class SoundBank {
+// An OpenAL device and its context: the default output, a named one, or a
+// loopback device that renders into memory when asked (tests, benchmarks).
+class SoundDevice {
  public:
-  explicit SoundBank(int sampleRate = 44100);
-  int sampleRate() const { return rate_; }
-  const std::vector<float>& samples(SoundId id) const { return clips_[static_cast<size_t>(id)]; }
+  SoundDevice() = default;
+  ~SoundDevice();
+  SoundDevice(const SoundDevice&) = delete;
+  SoundDevice& operator=(const SoundDevice&) = delete;
+
+  // False, with the line to tell the player in `error`, when there is no
+  // sound to be had; the game then runs silent.
+  bool open(const char* deviceName, std::string& error);
+  bool openLoopback(int rate, std::string& error);
+  bool isOpen() const { return context_ != nullptr; }
+  int rate() const { return rate_; }
+  // Loopback only: renders `frames` stereo frames (interleaved floats).
+  void render(float* out, int frames);
 
  private:
-  int rate_;
-  std::vector<float> clips_[static_cast<size_t>(SoundId::Count)];
+  bool makeContext(const int* attributes, std::string& error);
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  bool loopback_ = false;
+  int rate_ = 44100;
 };
 
-// Mono mixer. The main thread sets voices, the audio thread mixes; a mutex
-// keeps them apart.
-class Mixer {
+class SoundMixer {
  public:
-  explicit Mixer(const SoundBank& bank);
+  static constexpr size_t kVoices = 96;
 
-  // Looping voices: between beginLoops() and endLoops() keep every loop that
-  // should sound this frame; loops not kept stop.
-  void beginLoops();
-  void keepLoop(uint64_t key, SoundId id, float pitch, float volume);
-  void endLoops();
-  // A sound played once; a non-zero key lets stopOnce() end it early.
-  void playOnce(SoundId id, float volume, float pitch = 1.0f, uint64_t key = 0);
-  void stopOnce(uint64_t key);
-  void setPaused(bool paused);
+  // Needs an open device whose context stays current for the mixer's life.
+  explicit SoundMixer(SoundDevice& device);
+  ~SoundMixer();
+  SoundMixer(const SoundMixer&) = delete;
+  SoundMixer& operator=(const SoundMixer&) = delete;
+
+  // Called once a frame after the engine's frame; drains the engine's sound
+  // events.
+  void update(Engine& engine);
   void stopAll();
-
-  // Mixes `frames` samples into `out` (overwriting it).
-  void mix(float* out, int frames);
   size_t voiceCount() const;
   size_t loopCount() const;
 
  private:
   struct Voice {
-    SoundId id;
-    double position;
-    float pitch, volume, gain;  // gain glides to volume (no clicks)
-    bool loop, kept, active;
-    uint64_t key;
+    ALuint source = 0;
+    Ref<AudioSource> owner;
+    const AudioClip* clip = nullptr;
+    bool live = false, loop = false, oneShot = false, stopping = false, kept = false;
+    bool stream = false, spatial = false, heldByPause = false;
+    float volume = 1, fade = 1;
+    Vec3 last;
+    bool haveLast = false;
+    size_t streamAt = 0;  // next sample the stream queues
+    std::array<ALuint, 4> streamBuffers{};
   };
-  const SoundBank& bank_;
-  mutable std::mutex mutex_;
-  std::vector<Voice> voices_;
-  bool paused_ = false;
-};
 
-class SoundDirector {
- public:
-  // Called once a frame after the engine's frame; drains the engine's sound
-  // events.
-  void update(Engine& engine, Mixer& mixer);
+  ALuint bufferOf(const AudioClip& clip);
+  Voice* start(const AudioSource& owner, const AudioClip& clip, float volume, bool loop,
+               bool oneShot);
+  void place(Voice& v, const AudioSource* owner, float dt);
+  void stopVoice(Voice& v);
+  void feed(Voice& v);
+  void listen(Engine& engine, float dt);
 
- private:
+  SoundDevice& device_;
+  std::array<Voice, kVoices> voices_;
+  std::vector<std::pair<const AudioClip*, ALuint>> buffers_;
   const void* scene_ = nullptr;
+  bool paused_ = false;
+  uint32_t starts_ = 0;  // scatters the loops' offsets
+  Vec3 listenerLast_;
+  bool haveListener_ = false;
 };
 
 }  // namespace cl::desktop

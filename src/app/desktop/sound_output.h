@@ -1,9 +1,8 @@
-// Sound output: the mixer behind an SDL audio device. Without a device the
+// Sound output: the OpenAL device and the mixer on it. Without a device the
 // game runs silent.
 #pragma once
 
-#include <SDL.h>
-
+#include <memory>
 #include <string>
 
 #include "app/desktop/sound.h"
@@ -12,23 +11,17 @@ namespace cl::desktop {
 
 class SoundOutput {
  public:
-  SoundOutput() : bank_(kRate), mixer_(bank_) {}
-  ~SoundOutput();
-  SoundOutput(const SoundOutput&) = delete;
-  SoundOutput& operator=(const SoundOutput&) = delete;
-
-  // Starts the device pulling from the mixer. False, with the line to tell
-  // the player in `error`, when there is no sound to be had.
+  // Opens the default device. False, with the line to tell the player in
+  // `error`, when there is no sound to be had.
   bool open(std::string& error);
-  Mixer& mixer() { return mixer_; }
+  // Once a frame after the engine's frame; nothing without a device.
+  void update(Engine& engine) {
+    if (mixer_) mixer_->update(engine);
+  }
 
  private:
-  static constexpr int kRate = 44100;
-  static void callback(void* self, Uint8* stream, int bytes);
-  SoundBank bank_;
-  Mixer mixer_;
-  SDL_AudioDeviceID device_ = 0;
-  bool subsystem_ = false;
+  SoundDevice device_;
+  std::unique_ptr<SoundMixer> mixer_;  // after the device: goes first
 };
 
 }  // namespace cl::desktop

@@ -47,7 +47,7 @@ AiTrainRig buildAiTrain(const BuildKit& k, const std::string& name, TrackId trac
   box.isTrigger = trigger;
   box.center = {0, 2.1f, 0};
   box.size = {3.2f, 4.2f, 15.5f};
-  engine.add<AudioSource>();
+  engine.add<AudioSource>().spatial = true;
   vehicle(scene, engine, true, look);
 
   r.wreck = &scene.create(kAiWreck, &engine);

@@ -22,9 +22,9 @@ struct CrossingCars {
   double zoneAt = 0;
   double start = 60;
   double runOut = 70;
+  const AudioClip* crashSound = nullptr;
 };
 
-const AudioClip kCrashClip{"crash"};
 const ObjectTemplate kSparks{"MetalEffect", "Untagged", [](Object& o) {
                                auto& r = o.add<Renderer>();
                                r.shape = Shape::Sphere;
@@ -89,7 +89,7 @@ void build(ActorContext& c, const CrossingCars& x) {
     auto& acc = car.add<TrafficCarCollision>();
     acc.Metal_effectPrefab = &kSparks;
     acc.MetalEffectPos = &sparksAt;
-    acc.MetalSound = &kCrashClip;
+    acc.MetalSound = x.crashSound;
     accidents.push_back(&acc);
   }
   // The train's parts are joined in when the controllers are wired.
@@ -119,7 +119,9 @@ ActorKind crossingCarsKind() {
                    60),
        withDefault(
            numberField("runOut", &CrossingCars::runOut, 15, 400, "how far past the line they stop"),
-           70)});
+           70),
+       clipField("crashSound", &CrossingCars::crashSound, "metal_crash.wav",
+                 "the sound of a car hitting the train")});
 }
 
 }  // namespace cl::content::actors

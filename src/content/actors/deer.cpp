@@ -3,6 +3,7 @@
 #include "content/actors/kinds.h"
 #include "content/build_kit.h"
 #include "platform/animation.h"
+#include "platform/audio_cues.h"
 #include "traffic/deer_run.h"
 
 namespace cl::content::actors {
@@ -14,6 +15,7 @@ struct Deer {
   Vec3 position;
   std::vector<Vec3> targets;
   double speed = 6;
+  const AudioClip* hooves = nullptr;
 };
 
 void build(ActorContext& c, const Deer& d) {
@@ -48,6 +50,15 @@ void build(ActorContext& c, const Deer& d) {
   run.IdleAnim = "deerIdle";
   run.model = &model;
   run.setEnabled(false);  // the train's "Deer" zones set it off
+  // Its hooves, heard while it runs.
+  auto& hooves = deer.add<AudioSource>();
+  hooves.clip = d.hooves;
+  hooves.loop = true;
+  hooves.spatial = true;
+  auto& cue = deer.add<ClipSoundCue>();
+  cue.player = model.get<ClipPlayer>();
+  cue.clip = run.Walkcarry;
+  cue.source = &hooves;
 }
 
 }  // namespace
@@ -64,7 +75,8 @@ ActorKind deerKind() {
       {withDefault(textField("name", &Deer::name, "the object's name"), "Deer"),
        pointField("position", &Deer::position, "where it stands until set off").need(),
        targets.need(),
-       withDefault(numberField("speed", &Deer::speed, 0.5, 40, "running speed, units/s"), 6)});
+       withDefault(numberField("speed", &Deer::speed, 0.5, 40, "running speed, units/s"), 6),
+       clipField("hooves", &Deer::hooves, "deer.wav", "its hooves while it runs, looping")});
 }
 
 }  // namespace cl::content::actors

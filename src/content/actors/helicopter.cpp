@@ -2,6 +2,7 @@
 // its scene path.
 #include "content/actors/kinds.h"
 #include "content/build_kit.h"
+#include "content/sound_parts.h"
 #include "traffic/scenery_movers.h"
 
 namespace cl::content::actors {
@@ -11,6 +12,7 @@ namespace {
 struct Helicopter {
   std::string name;
   std::string follows;
+  const AudioClip* sound = nullptr;
 };
 
 void build(ActorContext& c, const Helicopter& h) {
@@ -20,6 +22,7 @@ void build(ActorContext& c, const Helicopter& h) {
   Object& heli = scene.create(h.name, c.scenery);
   heli.setPosition({car->position().x, HeliFollow::kHeight, car->position().z});
   heli.add<HeliFollow>().Enemycar = car;
+  placedLoop(heli, h.sound);
   const Color paint{0.15f, 0.25f, 0.45f, 1};
   part(scene, &heli, "Cabin", Shape::Sphere, {0, 0, 0.3f}, {1.8f, 1.6f, 2.4f}, paint, "heli");
   part(scene, &heli, "Tail", Shape::Box, {0, 0.2f, -2.4f}, {0.3f, 0.3f, 3}, paint, "heli");
@@ -38,7 +41,8 @@ ActorKind helicopterKind() {
       {withDefault(textField("name", &Helicopter::name, "the object's name"), "Helicopter"),
        textField("follows", &Helicopter::follows,
                  "scene path of what it hovers over, e.g. a road loop's \"Loop/Car1\"")
-           .need()});
+           .need(),
+       clipField("sound", &Helicopter::sound, "helicopter.wav", "its rotors' sound, looping")});
 }
 
 }  // namespace cl::content::actors

@@ -25,7 +25,6 @@ namespace cl::content::actors {
 namespace {
 
 const AiTrainLook kLook{{0.25f, 0.45f, 0.3f, 1}, {0.9f, 0.9f, 0.85f, 1}};
-const AudioClip kHorn{"horn"};
 // Control points of the train's own way, this far apart along the line.
 constexpr double kWayStep = 10;
 
@@ -37,6 +36,7 @@ struct OncomingTrain {
   double spacing = 16;
   std::string releaseTrack;
   double releaseAt = 0;
+  const AudioClip* horn = nullptr;
 };
 
 int oncomingCount(const LevelData& level) {
@@ -69,7 +69,7 @@ void build(ActorContext& c, const OncomingTrain& t) {
                               several ? tags::AiTrainColMulti : tags::AiTrainCol, true);
   auto& controller = r.engine->add<TrainAiControllerzz>();
   controller.splineController = {r.follower};
-  controller.TrainHorn = &kHorn;
+  controller.TrainHorn = t.horn;
 
   Object& zone = k.scene.create(t.name + "Release", c.zones);
   zone.setTag(several ? tags::AiTrainMulti : tags::AiTrain);
@@ -111,7 +111,9 @@ ActorKind oncomingTrainKind() {
            .naming(NameOf::Track),
        numberField("releaseAt", &OncomingTrain::releaseAt, 0, kMaxDistance,
                    "distance of the release zone along that track")
-           .need()});
+           .need(),
+       clipField("horn", &OncomingTrain::horn, "train_horn_blast.wav",
+                 "the horn it sounds 4.5 s after its release")});
 }
 
 }  // namespace cl::content::actors

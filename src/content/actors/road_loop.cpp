@@ -6,6 +6,7 @@
 #include "content/actors/kinds.h"
 #include "content/build_kit.h"
 #include "content/road_car.h"
+#include "content/sound_parts.h"
 #include "platform/physics.h"
 #include "traffic/crossing_gate.h"
 #include "traffic/path_o.h"
@@ -23,6 +24,9 @@ struct RoadLoop {
   double width = 80;
   int cars = 4;
   Color color = Color::white();
+  const AudioClip* horn = nullptr;
+  const AudioClip* engine = nullptr;
+  const AudioClip* bell = nullptr;
 };
 
 constexpr float kRoadWidth = 8;
@@ -96,6 +100,10 @@ void build(ActorContext& c, const RoadLoop& r) {
     arm.size = {0.3f, 0.3f, kRoadWidth};
     part(scene, &b, "Arm", Shape::Box, {0, 1.0f, 0}, {0.2f, 0.2f, kRoadWidth},
          {0.9f, 0.15f, 0.1f, 1}, "paint");
+    // Its bell rings while the barrier is down (shown).
+    Object& bell = scene.create("Bell", &b);
+    bell.setLocalPosition({0, 2.5f, 0});
+    placedLoop(bell, r.bell, 0.8f);
     g.barriers.push_back(&b);
   }
   for (const Vec3& at : {p, p + along * w})
@@ -123,6 +131,8 @@ void build(ActorContext& c, const RoadLoop& r) {
                                          from + dir * s, Quat::lookRotation(dir), tags::Traffic,
                                          paints[i % 4], &route, true);
     d.currentPathobj = side;
+    d.HornSound = r.horn;
+    placedLoop(*d.object().get<AudioSource>(), r.engine, 0.6f);
   }
 }
 
@@ -148,7 +158,12 @@ ActorKind roadLoopKind() {
                    80),
        withDefault(cars, 4),
        withDefault(colorField("color", &RoadLoop::color, "colour of its route in the overlay"),
-                   Color::white())});
+                   Color::white()),
+       clipField("horn", &RoadLoop::horn, "car_horn.wav",
+                 "the horn a car sounds at the train in its way"),
+       clipField("engine", &RoadLoop::engine, "car_engine.wav", "each car's engine, looping"),
+       clipField("bell", &RoadLoop::bell, "crossing_bell.wav",
+                 "each barrier's bell, ringing while the barrier is down")});
 }
 
 }  // namespace cl::content::actors
