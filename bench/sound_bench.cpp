@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "app/desktop/sound.h"
-#include "content/level_file.h"
+#include "common/assets_directory.h"
 #include "platform/engine.h"
 #include "platform/rendering.h"
 
@@ -34,7 +34,7 @@ void BM_MixFrameWith64Sources(benchmark::State& state) {
                          "station_ambience.wav", "deer.wav"};
   std::vector<const AudioClip*> clips;
   for (const char* f : files) {
-    const AudioClip* c = loadClip(content::assetsDirectory() + "/sounds/" + f, error);
+    const AudioClip* c = loadClip(assetsDirectory() + "/sounds/" + f, error);
     if (!c) {
       state.SkipWithError(error.c_str());
       return;

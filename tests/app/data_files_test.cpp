@@ -193,6 +193,7 @@ TEST_P(Game, SaysTheLineWithoutWaiting) {
     fs::create_directories((assets / file).parent_path());
     fs::copy_file(fs::path(CL_SOURCE_ASSETS) / file, assets / file);
   }
+  fs::copy(fs::path(CL_SOURCE_ASSETS) / "sounds", assets / "sounds", fs::copy_options::recursive);
   const std::string expected = putInPlace(bad, assets / kind.file, kind);
   const bool mesh = std::string(kind.name) == "Navigation";
   std::string err;

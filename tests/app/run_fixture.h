@@ -60,7 +60,7 @@ struct FixtureAssets {
     namespace fs = std::filesystem;
     const fs::path source = CL_SOURCE_ASSETS;
     fs::create_directories(dir / "levels");
-    for (const char* part : {"lang", "menu", "ads"})
+    for (const char* part : {"lang", "menu", "ads", "sounds"})
       fs::copy(source / part, dir / part, fs::copy_options::recursive);
     for (const char* file : {"ads.json", "links.json"}) fs::copy(source / file, dir / file);
     setenv("COMMUTER_LINE_ASSETS", dir.c_str(), 1);

@@ -12,10 +12,10 @@
 
 #include "app/options.h"
 #include "app/runner.h"
-#include "content/level_file.h"
+#include "common/assets_directory.h"
+#include "common/preference_keys.h"
 #include "menu/background_music.h"
 #include "menu/menu_fixture.h"
-#include "menu/preference_keys.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/rendering.h"
@@ -33,7 +33,7 @@ constexpr int kRate = 44100;
 
 const AudioClip& clip(const char* file) {
   std::string error;
-  const AudioClip* c = loadClip(content::assetsDirectory() + "/sounds/" + file, error);
+  const AudioClip* c = loadClip(assetsDirectory() + "/sounds/" + file, error);
   EXPECT_TRUE(c) << error;
   static const AudioClip none{"none"};
   return c ? *c : none;
