@@ -19,10 +19,13 @@ const PcmClip& AudioClip::data() const {
   return pcm_;
 }
 
+namespace {
+std::mutex clipsMutex;
+std::map<std::string, std::unique_ptr<AudioClip>> clips;
+}  // namespace
+
 const AudioClip* loadClip(const std::string& path, std::string& error) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<AudioClip>> clips;
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(clipsMutex);
   auto it = clips.find(path);
   if (it != clips.end()) return it->second.get();
   auto clip = std::make_unique<AudioClip>();
@@ -31,6 +34,14 @@ const AudioClip* loadClip(const std::string& path, std::string& error) {
   const size_t slash = path.find_last_of('/');
   clip->name = slash == std::string::npos ? path : path.substr(slash + 1);
   return clips.emplace(path, std::move(clip)).first->second.get();
+}
+
+std::vector<const AudioClip*> loadedClips() {
+  std::lock_guard lock(clipsMutex);
+  std::vector<const AudioClip*> all;
+  all.reserve(clips.size());
+  for (const auto& [path, clip] : clips) all.push_back(clip.get());
+  return all;
 }
 
 AudioSource::~AudioSource() {

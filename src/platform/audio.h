@@ -53,6 +53,11 @@ struct AudioClip {
 // not a clip. Safe from any thread.
 const AudioClip* loadClip(const std::string& path, std::string& error);
 
+// Every clip loadClip has read so far, in the order of their paths: what a
+// player of sound prepares when a scene comes, so that no clip's file is
+// read in the middle of the play.
+std::vector<const AudioClip*> loadedClips();
+
 enum class SoundEventKind : uint8_t {
   Play,     // a source started its clip (looping or not)
   OneShot,  // a clip played once over whatever the source plays

@@ -312,6 +312,12 @@ void SoundMixer::update(Engine& engine) {
   if (scene != scene_) {
     scene_ = scene;
     stopAll();
+    // The new scene's clips were named as its file was read: their samples
+    // and buffers are made now, not at their first play.
+    for (const AudioClip* clip : loadedClips()) {
+      const PcmClip& pcm = clip->data();
+      if (!pcm.samples.empty() && pcm.seconds() <= kStreamSeconds) bufferOf(*clip);
+    }
   }
   const bool paused = audio.paused();
   if (paused != paused_) {
