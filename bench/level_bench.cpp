@@ -1,5 +1,7 @@
-// The autopilot's run of level 1, headless: simulated seconds per wall-clock
-// second, and the process's peak memory.
+// The autopilot's run of a level, headless: simulated seconds per wall-clock
+// second, the allocations of the frames while the train is under way, and
+// the process's peak memory. Level 1 (two stops and a junction), a race
+// (16) and a level heavy with road traffic (9).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,7 +19,15 @@
 namespace cl::app {
 namespace {
 
-void BM_AutopilotLevel1(benchmark::State& state) {
+// A level and the stretch of its run, in run seconds, whose frames are
+// counted: after the scene load and first activations, before the final
+// stop (the level's end writes the store, loads the menu).
+struct Window {
+  int level;
+  double from, to;
+};
+
+void BM_Autopilot(benchmark::State& state, Window window) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("cl-bench-" + std::to_string(getpid()));
   double simulated = 0, wall = 0;
@@ -26,7 +36,7 @@ void BM_AutopilotLevel1(benchmark::State& state) {
     fs::remove_all(dir);
     Options o;
     o.headless = o.autopilot = o.quiet = true;
-    o.level = 1;
+    o.level = window.level;
     o.dataDir = dir.string();
     Session session;
     std::string error;
@@ -39,10 +49,7 @@ void BM_AutopilotLevel1(benchmark::State& state) {
     for (;;) {
       double runTime = engine.clock().realTime;
       if (session.finished(runTime)) break;
-      // Count what the frames allocate while the train is under way: after
-      // the first minute (scene load and first activations done) and before
-      // the final stop (the level's end writes the store, loads the menu).
-      const bool counted = runTime > 60 && runTime < 175;
+      const bool counted = runTime > window.from && runTime < window.to;
       long before = bench::allocationCount();
       session.beforeFrame(runTime);
       engine.frame();
@@ -53,7 +60,7 @@ void BM_AutopilotLevel1(benchmark::State& state) {
       }
     }
     auto t1 = std::chrono::steady_clock::now();
-    if (session.exitCode() != 0) state.SkipWithError("the autopilot did not complete level 1");
+    if (session.exitCode() != 0) state.SkipWithError("the autopilot did not complete the level");
     simulated += engine.clock().gameTime;
     wall += std::chrono::duration<double>(t1 - t0).count();
   }
@@ -65,9 +72,18 @@ void BM_AutopilotLevel1(benchmark::State& state) {
   state.counters["allocations_per_frame_driving"] =
       drivingFrames ? static_cast<double>(drivingAllocations) / static_cast<double>(drivingFrames)
                     : 0;
+  // The process's peak so far: a level's own with --benchmark_filter.
   state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_AutopilotLevel1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Autopilot, Level1, Window{1, 60, 175})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Autopilot, Level9, Window{9, 30, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Autopilot, Level16, Window{16, 30, 155})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace cl::app

@@ -27,7 +27,7 @@ void BM_WalkersStep(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     Object& o = scene.create("Walker");
     o.setPosition({static_cast<float>(i % 40), 0, static_cast<float>(i / 40)});
-    o.add<Animator>().controller = &boardingFigureController();
+    o.add<Animator>().setController(boardingFigureController());
     auto& w = o.add<Character1Enter>();
     w.Target1 = w.Target2 = w.Target3 = w.Target4 = w.Target5 = w.SitLook = &far;
     w.speed = 1.4f;

@@ -32,10 +32,11 @@ bool Autopilot::shown(const char* path) const {
 namespace {
 
 // One input through the same sink a replay uses; false when it was refused.
-bool applyInput(InputSink& sink, InputAction action, std::string_view path, double runTime,
-                float value) {
+// `in` is the caller's, kept from input to input so that its path keeps its
+// storage.
+bool applyInput(InputSink& sink, ScriptedInput& in, InputAction action, std::string_view path,
+                double runTime, float value) {
   std::string error;
-  ScriptedInput in;
   in.seconds = runTime;
   in.action = action;
   in.path = path;
@@ -46,7 +47,7 @@ bool applyInput(InputSink& sink, InputAction action, std::string_view path, doub
 }  // namespace
 
 void Autopilot::input(InputAction action, const char* path, double runTime, float value) {
-  applyInput(sink_, action, path, runTime, value);
+  applyInput(sink_, input_, action, path, runTime, value);
 }
 
 // The intro: skip it as soon as its skip button shows; until it has ended
@@ -295,7 +296,7 @@ void Monkey::memory(long& resident, long& peak) {
 }
 
 void Monkey::input(InputAction action, const std::string& path, double runTime, float value) {
-  if (applyInput(sink_, action, path, runTime, value)) ++inputs_;
+  if (applyInput(sink_, input_, action, path, runTime, value)) ++inputs_;
 }
 
 void Monkey::collect(Scene& scene) {

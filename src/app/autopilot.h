@@ -41,6 +41,7 @@ class Autopilot {
 
   Engine& engine_;
   InputSink& sink_;
+  ScriptedInput input_;  // the last input given
   const content::LevelData& level_;
   const void* scene_ = nullptr;  // the scene attached to
   content::Route route_;
@@ -101,6 +102,7 @@ class Monkey {
 
   Engine& engine_;
   InputSink& sink_;
+  ScriptedInput input_;  // the last input given
   Random random_;
   std::vector<Control> controls_;
   std::vector<Held> held_;

@@ -35,6 +35,13 @@ void Session::say(const std::string& line) {
   if (!options_.quiet) std::printf("%s %s\n", timeStamp(engine_->clock().gameTime), line.c_str());
 }
 
+void Session::say(std::initializer_list<std::string_view> parts) {
+  if (options_.quiet) return;
+  std::printf("%s ", timeStamp(engine_->clock().gameTime));
+  for (std::string_view p : parts) std::fwrite(p.data(), 1, p.size(), stdout);
+  std::putchar('\n');
+}
+
 bool Session::init(const Options& o, std::string& error) {
   options_ = o;
   // The texts and the level the run starts in first: a bad one stops the
@@ -192,17 +199,17 @@ void Session::observe() {
   GameMaster* gm = gmo ? gmo->get<GameMaster>() : nullptr;
   if (!gm) return;
   TrainCollisionScript* h = gm->TrainCollisionScriptScript.get();
-  auto stationName = [&](content::StationRole role) {
+  auto stationName = [&](content::StationRole role) -> std::string_view {
     const content::StationDef* st = level.station(role);
-    return st ? st->name : std::string("?");
+    return st ? std::string_view(st->name) : "?";
   };
   if (h) {
     if (h->TrainStopBoolMulti && !stopMulti_)
-      say("stopped at " + stationName(content::StationRole::Intermediate) +
-          " (exactly 0 in the stop zone)");
+      say({"stopped at ", stationName(content::StationRole::Intermediate),
+           " (exactly 0 in the stop zone)"});
     if (h->TrainStopBool && !stopFinal_)
-      say("stopped at " + stationName(content::StationRole::Final) +
-          " (exactly 0 in the stop zone)");
+      say({"stopped at ", stationName(content::StationRole::Final),
+           " (exactly 0 in the stop zone)"});
     stopMulti_ = h->TrainStopBoolMulti;
     stopFinal_ = stopFinal_ || h->TrainStopBool;
     if (h->TrackChangeLefttBool && !leftLit_) say("left arrow lit");
@@ -221,8 +228,8 @@ void Session::observe() {
     const bool branch = tj->toBranch();
     if (junctions_.size() <= k) junctions_.push_back(false);
     if (branch != junctions_[k])
-      say("junction " + tj->object().name() +
-          (branch ? " switched to the branch" : " switched straight"));
+      say({"junction ", tj->object().name(),
+           branch ? " switched to the branch" : " switched straight"});
     junctions_[k++] = branch;
   }
   if (Object* cross = h ? h->StationCrossUI.get() : nullptr) {

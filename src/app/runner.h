@@ -4,8 +4,10 @@
 // calls beforeFrame/afterFrame around its real-time frames.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autopilot.h"
@@ -54,6 +56,8 @@ class Session {
 
  private:
   void say(const std::string& line);
+  // A line said in parts, so that an event of the game builds no string.
+  void say(std::initializer_list<std::string_view> parts);
   void observe();
 
   bool campaign() const { return options_.level == 0; }

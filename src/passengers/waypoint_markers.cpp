@@ -65,6 +65,15 @@ bool onBody(const Object& o) {
 }  // namespace
 
 WaypointMarkers::WaypointMarkers(Scene&) {
+  // Room for a level's markers and walkers, so that a stop's passengers
+  // coming into play grow none of these.
+  families_.reserve(8);
+  walkersOfFamily_.reserve(8);
+  familyStart_.reserve(8);
+  familyEnd_.reserve(8);
+  markers_.reserve(128);
+  walkers_.reserve(128);
+  byFamily_.reserve(128);
   prev_.reserve(256);
   cur_.reserve(256);
   entries_.reserve(64);

@@ -39,13 +39,13 @@ int Animator::parameterIndex(std::string_view name) {
 }
 
 const std::string& Animator::currentClip() const {
-  if (!controller || controller->clips.empty()) return kNoClip;
-  return controller->clips[static_cast<size_t>(clip_)].name;
+  if (!controller_ || controller_->clips.empty()) return kNoClip;
+  return controller_->clips[static_cast<size_t>(clip_)].name;
 }
 
 const std::string& Animator::previousClip() const {
-  if (!controller || previous_ < 0) return kNoClip;
-  return controller->clips[static_cast<size_t>(previous_)].name;
+  if (!controller_ || previous_ < 0) return kNoClip;
+  return controller_->clips[static_cast<size_t>(previous_)].name;
 }
 
 float Animator::previousWeight() const {
@@ -54,23 +54,25 @@ float Animator::previousWeight() const {
 }
 
 float Animator::normalizedTime() const {
-  if (!controller || controller->clips.empty()) return 0.0f;
-  const AnimationClip& c = controller->clips[static_cast<size_t>(clip_)];
+  if (!controller_ || controller_->clips.empty()) return 0.0f;
+  const AnimationClip& c = controller_->clips[static_cast<size_t>(clip_)];
   if (c.length <= 0.0f) return 1.0f;
   float t = time_ / c.length;
   return c.loop ? t - std::floor(t) : (t > 1.0f ? 1.0f : t);
 }
 
+void Animator::setController(const AnimationController& c) {
+  controller_ = &c;
+  // Parameter indices once, so the frames compare no names.
+  conditionParams_.clear();
+  for (const AnimationTransition& t : c.transitions)
+    conditionParams_.push_back(parameterIndex(t.parameter));
+}
+
 void Animator::onLateFrame() {
-  if (!controller || controller->clips.empty()) return;
-  if (!bound_) {
-    // Parameter indices once, so the frames compare no names.
-    for (const AnimationTransition& t : controller->transitions)
-      conditionParams_.push_back(parameterIndex(t.parameter));
-    bound_ = true;
-  }
+  if (!controller_ || controller_->clips.empty()) return;
   const float dt = engine().clock().frameDuration;
-  const auto& ts = controller->transitions;
+  const auto& ts = controller_->transitions;
   for (size_t i = 0; i < ts.size(); ++i) {
     const AnimationTransition& t = ts[i];
     if (t.to == clip_ || (t.from != AnimationTransition::kAnyClip && t.from != clip_)) continue;

@@ -48,11 +48,14 @@ struct AnimationController {
 
 class Animator : public Component {
  public:
-  // Set before the animator's object is first shown; may stay null (the
-  // doors of a train: parameters only).
-  const AnimationController* controller = nullptr;
+  // Set while the scene is built, before the animator's object is first
+  // shown; may stay null (the doors of a train: parameters only). Makes the
+  // parameters its transitions read, so that neither a figure's first frames
+  // nor its walker's start add any.
+  void setController(const AnimationController& c);
+  const AnimationController* controller() const { return controller_; }
 
-  uint8_t tickHooks() const override { return controller ? kLateFrameTick : kNoTicks; }
+  uint8_t tickHooks() const override { return controller_ ? kLateFrameTick : kNoTicks; }
   void setBool(std::string_view name, bool value);
   // Absent parameters read false.
   bool getBool(std::string_view name) const;
@@ -75,12 +78,12 @@ class Animator : public Component {
   void onLateFrame() override;
 
  private:
+  const AnimationController* controller_ = nullptr;
   std::vector<std::pair<std::string, bool>> params_;
   std::vector<int> conditionParams_;  // per transition of the controller
   int clip_ = 0, previous_ = -1;
   float time_ = 0.0f, previousTime_ = 0.0f, blend_ = 0.0f, blendLength_ = 0.0f;
   int transitions_ = 0;
-  bool bound_ = false;
 };
 
 class ClipPlayer : public Component {

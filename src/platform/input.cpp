@@ -23,6 +23,23 @@ void Input::touchUp(int id) {
     if (t.id == id) t.phase = TouchPhase::Ended;
 }
 
+Input::Input() {
+  queued_.reserve(32);
+  touches_.reserve(10);
+  for (auto* slots : {&queuedUi_, &frameUi_}) {
+    slots->resize(4);
+    for (UiEvent& e : *slots) e.path.reserve(64);
+  }
+}
+
+void Input::queueUi(UiAction action, std::string_view path, float value) {
+  if (queuedUiCount_ == queuedUi_.size()) queuedUi_.emplace_back();
+  UiEvent& e = queuedUi_[queuedUiCount_++];
+  e.action = action;
+  e.path.assign(path);
+  e.value = value;
+}
+
 void Input::beginFrame() {
   pressed_.fill(false);
   released_.fill(false);
@@ -34,7 +51,8 @@ void Input::beginFrame() {
   }
   queued_.clear();
   frameUi_.swap(queuedUi_);
-  queuedUi_.clear();
+  frameUiCount_ = queuedUiCount_;
+  queuedUiCount_ = 0;
   touches_ = pendingTouches_;
   scroll_ = pendingScroll_;
   pendingScroll_ = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,7 @@ struct UiEvent {
 
 class Input {
  public:
-  Input() {
-    queued_.reserve(32);
-    touches_.reserve(10);
-  }
+  Input();
 
   // Front-end side.
   void queueKey(Key key, bool down) { queued_.push_back({key, down}); }
@@ -74,9 +72,7 @@ class Input {
   // next frame's snapshot.
   void scroll(float steps) { pendingScroll_ += steps; }
 
-  void queueUi(UiAction action, std::string_view path, float value = 0) {
-    queuedUi_.push_back({action, std::string(path), value});
-  }
+  void queueUi(UiAction action, std::string_view path, float value = 0);
   // A front end that acts on widgets and keys itself reports what the
   // player did here, so that a run can record it.
   void setObservers(std::function<void(const UiEvent&)> ui, std::function<void(Key, bool)> key) {
@@ -95,7 +91,9 @@ class Input {
   // Engine side: take this frame's snapshot.
   void beginFrame();
   // The widget events of this frame's snapshot.
-  const std::vector<UiEvent>& uiEvents() const { return frameUi_; }
+  std::span<const UiEvent> uiEvents() const {
+    return std::span<const UiEvent>(frameUi_).first(frameUiCount_);
+  }
 
   // Game side.
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -111,7 +109,10 @@ class Input {
     bool down;
   };
   std::vector<KeyEvent> queued_;
+  // Widget events in slots kept from frame to frame, so that their paths
+  // reuse their storage: the first queuedUiCount_ (frameUiCount_) are live.
   std::vector<UiEvent> queuedUi_, frameUi_;
+  size_t queuedUiCount_ = 0, frameUiCount_ = 0;
   std::function<void(const UiEvent&)> uiObserver_;
   std::function<void(Key, bool)> keyObserver_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};

@@ -30,8 +30,17 @@ void Log::write(LogLevel level, std::string_view text) {
   bool echo = echo_ && level >= echoMinimum_;
   if (echo) echoLine(level, text);
   if (capacity_ == 0) return;
-  if (lines_.size() >= capacity_) lines_.pop_front();
-  lines_.push_back({level, std::string(text), echo});
+  if (lines_.size() < capacity_) {
+    lines_.push_back({level, std::string(text), echo});
+    return;
+  }
+  // Full: the oldest line's text takes the new one, in the storage it has.
+  LogLine line = std::move(lines_.front());
+  lines_.pop_front();
+  line.level = level;
+  line.text.assign(text);
+  line.echoed = echo;
+  lines_.push_back(std::move(line));
 }
 
 void Log::setEcho(bool echo, LogLevel minimum) {

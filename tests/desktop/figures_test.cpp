@@ -39,7 +39,7 @@ TEST(Figures, PosesABuiltFigureFromItsAnimator) {
   Object& fig = scene.create("Passenger");
   content::actors::addFigureParts(scene, fig, Color::white(), Color::white());
   Animator& a = fig.add<Animator>();
-  a.controller = &boardingFigureController();
+  a.setController(boardingFigureController());
   engine.scenes().setCurrent(std::move(owned), 1);
   a.setBool("Sit", true);
   engine.runFor(2.0);  // well into "Seated"

@@ -36,7 +36,7 @@ struct PropWorld : ::testing::Test {
     jeep->setEnabled(false);
     Object& fig = scene->create("Pusher", &j);
     pusher = &fig.add<Animator>();
-    pusher->controller = &pushingFigureController();
+    pusher->setController(pushingFigureController());
     fig.add<JeepPushCharacter>().JeepPushScript = jeep;
     engine.scenes().setCurrent(std::move(owned), 1);
   }

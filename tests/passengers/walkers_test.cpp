@@ -33,7 +33,7 @@ struct WalkerFixture : ::testing::Test {
   W& boarder(float speed = 1.0f) {
     Object& o = scene->create("Walker", group);
     o.setTag(W::familyTag());
-    o.add<Animator>().controller = &boardingFigureController();
+    o.add<Animator>().setController(boardingFigureController());
     auto& w = o.add<W>();
     w.Target1 = &point({0, 0, 2});
     w.Target2 = &point({2, 0, 2});
@@ -48,7 +48,7 @@ struct WalkerFixture : ::testing::Test {
   W& alighter(float speed = 1.0f) {
     Object& o = scene->create("Walker", group);
     o.setTag(W::familyTag());
-    o.add<Animator>().controller = &alightingFigureController();
+    o.add<Animator>().setController(alightingFigureController());
     auto& w = o.add<W>();
     w.Target1 = &point({0, 0, 2});
     w.Target2 = &point({2, 0, 2});

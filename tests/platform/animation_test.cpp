@@ -52,7 +52,7 @@ struct AnimFixture : ::testing::Test {
     scene = owned.get();
     Object& o = scene->create("Figure");
     anim = &o.add<Animator>();
-    anim->controller = &controller();
+    anim->setController(controller());
     setter = &o.add<Setter>();
     setter->target = anim;
     engine.scenes().setCurrent(std::move(owned), 1);

@@ -121,6 +121,28 @@ TEST(Input, KeysArePressedForOneFrameAndHeldUntilReleased) {
   EXPECT_EQ(engine.input().touchCount(), 0);
 }
 
+TEST(Input, WidgetEventsReachOneFrameInTheOrderQueued) {
+  Input input;
+  const std::vector<std::string> paths = {"Canvas/A",   "Canvas/PanelRaceBtnsPanel/Speed",
+                                          "Canvas/C",   "Canvas/D",
+                                          "Canvas/E/F", "Canvas/PanelRaceBtnsPanel/Distance"};
+  for (size_t i = 0; i < paths.size(); ++i)
+    input.queueUi(UiAction::Set, paths[i], static_cast<float>(i));
+  input.beginFrame();
+  ASSERT_EQ(input.uiEvents().size(), paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(input.uiEvents()[i].path, paths[i]);
+    EXPECT_EQ(input.uiEvents()[i].value, static_cast<float>(i));
+  }
+  input.queueUi(UiAction::Click, "B");
+  input.beginFrame();
+  ASSERT_EQ(input.uiEvents().size(), 1u);
+  EXPECT_EQ(input.uiEvents()[0].action, UiAction::Click);
+  EXPECT_EQ(input.uiEvents()[0].path, "B");
+  input.beginFrame();
+  EXPECT_TRUE(input.uiEvents().empty());
+}
+
 TEST(Device, LinksGoToTheOpenerAsOneArgumentWithoutAShell) {
   Device device;
   EXPECT_TRUE(device.openLink("https://example.org/a b;c"));  // headless: recorded

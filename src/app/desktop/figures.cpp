@@ -70,12 +70,12 @@ FigurePose blendPoses(const FigurePose& a, const FigurePose& b, float t) {
 
 void poseFigures(Scene& scene) {
   for (Animator* a : scene.componentsOf<Animator>()) {
-    if (!a->controller || !a->isActiveAndEnabled()) continue;
+    if (!a->controller() || !a->isActiveAndEnabled()) continue;
     Object* hips = child(a->object(), "Hips");
     if (!hips) continue;
     FigurePose pose = clipPose(a->currentClip(), a->normalizedTime());
     if (const float w = a->previousWeight(); w > 0) {
-      const AnimationController& c = *a->controller;
+      const AnimationController& c = *a->controller();
       const int prev = c.clipIndex(a->previousClip());
       const float len = prev >= 0 ? c.clips[static_cast<size_t>(prev)].length : 1.0f;
       float t = len > 0 ? a->previousTime() / len : 1.0f;

@@ -35,7 +35,7 @@ void pusher(Scene& scene, Object& jeep, JeepPush& push, float x) {
   fig.setLocalPosition({x, 0, -2.1f});
   addFigureParts(scene, fig, kClothes, {0.2f, 0.2f, 0.22f, 1});
   auto& a = fig.add<Animator>();
-  a.controller = &pushingFigureController();
+  a.setController(pushingFigureController());
   fig.add<JeepPushCharacter>().JeepPushScript = &push;
 }
 

@@ -146,7 +146,7 @@ void build(ActorContext& c, const WalkerDef& w) {
     fig.setPosition(frame->transformPoint(w.start));
     fig.setRotation(frame->rotation() * Quat::fromEuler(0, static_cast<float>(w.heading), 0));
     auto& a = fig.add<Animator>();
-    a.controller = &boardingFigureController();
+    a.setController(boardingFigureController());
     a.setBool("Idle", true);
     dress(scene, fig, number);
     return;
@@ -166,8 +166,8 @@ void build(ActorContext& c, const WalkerDef& w) {
   anchor.figureStart = w.start;
 
   Object& fig = scene.create(name, group);
-  fig.add<Animator>().controller =
-      boarding ? &boardingFigureController() : &alightingFigureController();
+  fig.add<Animator>().setController(boarding ? boardingFigureController()
+                                             : alightingFigureController());
   auto& body = fig.add<Rigidbody>();
   body.isKinematic = true;
   body.useGravity = false;
