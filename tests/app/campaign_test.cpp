@@ -66,13 +66,7 @@ TEST(Campaign, FromAnEmptyStoreCompletesEveryLevelInOrderAndExits0) {
 TEST(Campaign, StopsWith1AtTheFirstLevelThatHasNoFile) {
   fs::path dir = fs::temp_directory_path() / ("cl-campaign-one-" + std::to_string(getpid()));
   fs::remove_all(dir);
-  const fs::path assets = dir / "assets";
-  fs::create_directories(assets / "levels");
-  for (const char* part : {"lang", "menu", "ads", "sounds"})
-    fs::copy(fs::path(CL_SOURCE_ASSETS) / part, assets / part, fs::copy_options::recursive);
-  for (const char* file : {"ads.json", "links.json", "levels/level01.json"})
-    fs::copy(fs::path(CL_SOURCE_ASSETS) / file, assets / file);
-  setenv("COMMUTER_LINE_ASSETS", assets.c_str(), 1);
+  FixtureAssets assets(dir / "assets", {1});
   Session session;
   std::string error;
   ASSERT_TRUE(session.init(campaignOptions(dir / "store"), error)) << error;
@@ -82,7 +76,6 @@ TEST(Campaign, StopsWith1AtTheFirstLevelThatHasNoFile) {
   while (session.step()) {
     playedLevel1 = playedLevel1 || engine.scenes().currentIndex() == 2;
   }
-  unsetenv("COMMUTER_LINE_ASSETS");
   EXPECT_TRUE(playedLevel1);
   EXPECT_EQ(session.exitCode(), 1);
   ASSERT_EQ(engine.scenes().currentIndex(), 1);

@@ -252,16 +252,13 @@ TEST_F(Run, BadInputFilesGetTheirError) {
 // A bad level file stops the run before it starts, with exit code 2 and one
 // error line naming the file and the field.
 TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
-  fs::path levels = dir / "assets" / "levels";
-  fs::create_directories(levels);
-  fs::copy(CL_SOURCE_ASSETS "/lang", dir / "assets" / "lang");
-  fs::copy(CL_SOURCE_ASSETS "/sounds", dir / "assets" / "sounds");
-  const std::string good = slurp(CL_SOURCE_ASSETS "/levels/level01.json");
+  FixtureAssets assets(dir / "assets", {});
+  const std::string good = FixtureAssets::shippedLevel(1);
   auto edited = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     return text.replace(text.find(from), from.size(), to);
   };
-  std::string file = (levels / "level01.json").string();
+  const std::string file = FixtureAssets::level(1);
   struct Case {
     std::string text;
     std::string error;
@@ -275,7 +272,6 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
       {edited("\"at\": 800,", "\"at\": 8000,"),
        file + ": stations[2].at: expected a distance from 0 to 1012.3 on track \"dundas-line\""},
   };
-  setenv("COMMUTER_LINE_ASSETS", (dir / "assets").c_str(), 1);
   for (const Case& c : cases) {
     std::ofstream(file) << c.text;
     ::testing::internal::CaptureStderr();
@@ -289,7 +285,6 @@ TEST_F(Run, ABadLevelFileStopsTheRunWithOneLine) {
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "commuter-line: " + file + ": is a folder, expected a level file\n");
-  unsetenv("COMMUTER_LINE_ASSETS");
 }
 
 // A launch reads only the level it starts in: bad files of other levels do
